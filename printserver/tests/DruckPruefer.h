@@ -9,6 +9,7 @@
 
 #include "platform/base/testing/PdfWoerter.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -111,6 +112,46 @@ inline std::string liste(const std::vector<std::string>& w)
     for (const std::string& x : w)
         t += "\"" + x + "\" ";
     return t;
+}
+
+// The words a reader sees: those with ink inside their box on the page
+// rendered at 216 dpi (pdftoppm). A PDF keeps the text its clip hides (a
+// sheet of a tiled plan ends on a row line and clips the rows below), and
+// pdftotext lists it; on paper it is not there.
+inline PdfSeiten sichtbar(const std::string& pdf, const PdfSeiten& s)
+{
+    PdfSeiten out;
+    out.groesse = s.groesse;
+    constexpr double kAufloesung = 216.0 / 72.0;  // pixels per point
+    for (std::size_t p = 1; p <= s.groesse.size(); ++p) {
+        const std::string pgm = base::test::commandOutput("pdftoppm -r 216 -gray -f " + std::to_string(p) + " -l " +
+                                                           std::to_string(p) + " '" + pdf + "'");
+        // P5 <w> <h> <max>\n then one byte a pixel.
+        std::istringstream kopf(pgm);
+        std::string magic;
+        int w = 0, h = 0, max = 0;
+        kopf >> magic >> w >> h >> max;
+        const std::size_t daten = static_cast<std::size_t>(kopf.tellg()) + 1;
+        if (magic != "P5" || w <= 0 || h <= 0 || pgm.size() < daten + static_cast<std::size_t>(w) * h)
+            return s;  // not rendered: every word counts
+        for (const Wort& wort : s.woerter) {
+            if (wort.seite != static_cast<int>(p))
+                continue;
+            int tinte = 0;
+            // The box's inner part: a frame or grid line along its edge is no ink of the word.
+            const double rx = (wort.rechts - wort.x) * 0.2, ry = (wort.unten - wort.y) * 0.2;
+            const int x0 = std::max(0, static_cast<int>((wort.x + rx) * kAufloesung));
+            const int x1 = std::min(w - 1, static_cast<int>((wort.rechts - rx) * kAufloesung));
+            const int y0 = std::max(0, static_cast<int>((wort.y + ry) * kAufloesung));
+            const int y1 = std::min(h - 1, static_cast<int>((wort.unten - ry) * kAufloesung));
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    tinte += static_cast<unsigned char>(pgm[daten + static_cast<std::size_t>(y) * w + x]) < 235;
+            if (tinte > 0)
+                out.woerter.push_back(wort);
+        }
+    }
+    return out;
 }
 
 // The pages without a word.

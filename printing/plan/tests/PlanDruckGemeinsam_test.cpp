@@ -8,10 +8,23 @@
 #include "plan/tests/PlanTestSupport.h"
 #include "platform/base/Strings.h"
 #include "printing/plan/BZPlanEMF.h"
+#include "printing/plan/PrintWMFBas.h"
+
+#include "controls/metavue/MetavueCtrl.h"
+#include "platform/preview/PreviewControl.h"
+#include "platform/print/Printers.h"
+#include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraCls.h"
+#include "printserver/PrevoraErrorLog.h"
+#include "printserver/tests/DruckPruefer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -73,6 +86,142 @@ TEST_F(PlanDruckGemeinsamTest, CommonBlocksPrintTheWindowsListsAndTheTabShownCom
                           "Fassadengerüst"}) {
         SCOPED_TRACE(t);
         EXPECT_NE(svg.find(t), std::string::npos);
+    }
+}
+
+
+// The schedule of a 300-row plan printed through the opened plan window to
+// the PDF printer, read back by its words.
+using druckpruefer::Wort;
+
+std::vector<const Wort*> finde(const druckpruefer::PdfSeiten& s, const std::string& t)
+{
+    std::vector<const Wort*> out;
+    for (const auto& w : s.woerter)
+        if (w.text == t)
+            out.push_back(&w);
+    return out;
+}
+
+class BauzeitplanDruckTest : public PlanDruckGemeinsamTest {
+protected:
+    void SetUp() override
+    {
+        PlanDruckGemeinsamTest::SetUp();
+        prevora::SetErrorLogPath(core::glPrjPf + "PREVORAErrors.log");
+        ASSERT_TRUE(prevora::PreviewCtl().setDevice(print::pdfPrinterName));
+        prevora::PreviewCtl().setPaperSize(9);
+        prevora::PreviewCtl().killDoc();
+        prevora::PrevoraDocState().DocOpen = false;
+        core::glPPFont = "Arial";
+    }
+    void TearDown() override
+    {
+        if (auto c = prevora::CurrentPrevora())
+            c->Quit();
+        prevora::PreviewCtl().killDoc();
+        prevora::SetErrorLogPath("");
+        PlanDruckGemeinsamTest::TearDown();
+    }
+    // 20 trades of a hazard and 13 measures each: 300 rows, numbered as
+    // the plan numbers them, each measure dated.
+    std::vector<Pos> plan300()
+    {
+        std::vector<Pos> p;
+        for (int g = 1; g <= 20; ++g) {
+            char n[16];
+            std::snprintf(n, sizeof n, "%02d", g);
+            p.push_back({n, 0, g == 1 ? std::string("Erdarbeiten Baugrube Nord") : "Gewerk " + std::to_string(g) + " Rohbau und Ausbau"});
+            p.push_back({std::string(n) + "1", 1, "Absturz Gefahr " + std::to_string(g)});
+            for (int m = 1; m <= 13; ++m) {
+                char nm[16];
+                std::snprintf(nm, sizeof nm, "%s1%02d", n, m);
+                p.push_back({nm, 2, "Massnahme Nr" + std::to_string(g * 100 + m) + " Seitenschutz", 4000 + g * 3 + m, 5});
+            }
+        }
+        return p;
+    }
+    druckpruefer::PdfSeiten drucken(printing::BZPlanEditor& fenster, plan::SGBZPlanBearb02Frm& f, int breit,
+                                    int hoch, const std::string& name)
+    {
+        printing::BZPlanDruckWahl wahl;
+        const std::string emf = core::AktProjekt + ".EMF";
+        std::vector<std::int32_t> grenzen;
+        EXPECT_TRUE(
+            printing::ErzeugeEMF(fenster, wahl, true, 0, "", {f.PSGKan, f.PSFKan, f.PSFInd}, emf, {}, &grenzen));
+        metavue::CMetavueCtrl viewer;
+        auto pp = prevora::PrevoraCls::create();
+        printing::WMF_Drucken(viewer, emf, "Bauzeitplan", -1, breit, hoch, "Q", {}, *pp, 100, 0, 100, 100, grenzen);
+        const std::string pdf = core::glPrjPf + name + ".pdf";
+        pp->SaveDocument(pdf, prevora::DOCTYPE_PDF);
+        if (const char* d = std::getenv("PLAN_PDF_DUMP"))
+            std::filesystem::copy_file(pdf, std::string(d) + name + ".pdf",
+                                       std::filesystem::copy_options::overwrite_existing);
+        pp->Quit();
+        prevora::PreviewCtl().killDoc();
+        return druckpruefer::sichtbar(pdf, druckpruefer::pdfLesen(pdf));
+    }
+};
+
+// Landscape, 1 sheet wide and 8 high, and 1 x 1: only the columns the
+// user sees, every row once and whole (the first position's number
+// included), each sheet used and inside its printable area.
+TEST_F(BauzeitplanDruckTest, ScheduleSheetsHoldEveryRowOnceInsideTheirArea)
+{
+    const auto positionen = plan300();
+    planAnlegen(positionen);
+    ASSERT_TRUE(plan::SGBZPlanBearb02Oeffnen());
+    auto& f = *plan::gSGBZPlanBearb02;
+    auto fenster = printing::PlanFensterFuerDruck(f);
+    struct Fall {
+        int breit, hoch;
+    };
+    for (const Fall fall : {Fall{1, 8}, Fall{1, 1}}) {
+        const std::string name = "bzp" + std::to_string(fall.breit) + "x" + std::to_string(fall.hoch);
+        SCOPED_TRACE(name);
+        auto s = drucken(*fenster, f, fall.breit, fall.hoch, name);
+        ASSERT_EQ(s.groesse.size(), static_cast<std::size_t>(fall.hoch)) << "the sheets asked for";
+        EXPECT_EQ(druckpruefer::leereSeiten(s).size(), 0u);
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::ausserhalb(s)), "");
+        // The grid's internal columns stay out; the user's are printed.
+        for (const char* intern : {"Art", "IDNr", "O", "M"})
+            EXPECT_TRUE(druckpruefer::fehlend(s, {intern}).size() == 1) << intern;
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, {"Nummer", "Beginn", "Dauer", "Ende"})), "");
+        // Every designation whole, every number once: no row cut or doubled.
+        std::vector<std::string> woerter;
+        std::map<std::string, int> nummern;
+        for (const Pos& p : positionen) {
+            for (const auto& w : druckpruefer::woerter(p.text))
+                woerter.push_back(w);
+            ++nummern[p.nr];
+        }
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, woerter)), "");
+        std::map<std::string, int> gedruckt;
+        for (const auto& w : s.woerter)
+            if (nummern.count(w.text) && w.text.size() > 2)
+                ++gedruckt[w.text];
+        for (const auto& [nr, n] : nummern)
+            if (nr.size() > 2)
+                EXPECT_EQ(gedruckt[nr], 1) << nr;
+        // The first position's number stands on its designation's line.
+        const auto erste = finde(s, "Erdarbeiten"), nr01 = finde(s, "01");
+        ASSERT_FALSE(erste.empty());
+        bool daneben = false;
+        for (const auto* w : nr01)
+            daneben = daneben || (w->seite == erste[0]->seite && std::fabs(w->y - erste[0]->y) < 1 && w->x < erste[0]->x);
+        EXPECT_TRUE(daneben) << "the first position's number";
+        if (fall.hoch > 1)
+            continue;
+        // On one sheet the plan fills it: across, or down to its foot.
+        double rechts = 0;
+        for (const auto& w : s.woerter)
+            rechts = std::max(rechts, w.rechts);
+        double unten = 0;
+        for (const auto& w : s.woerter)
+            if (w.seite == fall.hoch)
+                unten = std::max(unten, w.unten);
+        const auto [bw, bh] = s.groesse[0];
+        EXPECT_TRUE(rechts > 0.85 * bw || unten > 0.85 * bh) << rechts << " of " << bw << ", " << unten << " of " << bh;
     }
 }
 
