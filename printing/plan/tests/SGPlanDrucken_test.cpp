@@ -573,49 +573,6 @@ TEST_F(SGPlanDruckenTest, ACancelledPrintDialogEndsTheRunQuietly)
 
 } // namespace
 
-namespace {
-
-// An LV long text as the LV detail view hands it over by the clipboard: the
-// A4 page of the view (15 mm left margin, no right margin), the position's
-// first line with a 45 mm hanging indent and tab stops up to 180 mm, the
-// long text indented 45 mm and 10 mm from the right, the price line on tab
-// stops at the page's width.
-// Non-ASCII characters as RTF writes them: \'xx of the ANSI code page.
-std::string rtfZeichen(const std::string& t)
-{
-    std::string out;
-    for (unsigned char c : base::toAnsi(t)) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        static const char* hex = "0123456789abcdef";
-        out += "\\'";
-        out += hex[c >> 4];
-        out += hex[c & 15];
-    }
-    return out;
-}
-
-std::string lvText(const std::string& kurzText, const std::string& langText)
-{
-    const std::string kurz = rtfZeichen(kurzText), lang = rtfZeichen(langText);
-    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16837\\margl851\\margr0"
-           "\\pard\\li2552\\fi-2552\\tx2552\\tqr\\tx9639\\f0\\fs26\\b 01.02.03\\tab " + kurz + "\\b0\\par "
-           "\\pard\\li2552\\ri567\\fs25 " + lang + "\\par "
-           "\\pard\\tqr\\tx1871\\tx1984\\tx2552\\tx4536\\tqr\\tx6974\\tqr\\tx10206\\fs26\\tab 120,00\\tab m\\tab "
-           "Einheitspreis\\tab :\\tab 5,00\\tab 600,00\\par}";
-}
-
-const char* const kLangWorte =
-    "Seitenschutz aus Geländerholm, Zwischenholm und Bordbrett an allen freien Deckenrändern und "
-    "Öffnungen herstellen, vorhalten und nach Gebrauch entfernen. Die Befestigung erfolgt mit "
-    "Schraubzwingen oder einbetonierten Hülsen; Pfosten im Abstand von höchstens zwei Metern, "
-    "Geländerhöhe mindestens einen Meter über der Standfläche. Einschließlich aller Anpassungen "
-    "an Stützen, Unterzüge und Schächte sowie der Umsetzungen im Zuge des Baufortschritts.";
-
-} // namespace
-
 TEST_F(SGPlanDruckenTest, PastedLongTextsRanPastThePagesRightEdge)
 {
     const std::string kurz = "Seitenschutz an allen Deckenrändern (Brust-, Knie- und Fußwehr)";
@@ -694,4 +651,35 @@ TEST_F(SGPlanDruckenTest, DesignationsWereCutAtTheirColumnsWidth)
         prevora::CurrentPrevora()->Quit();
         prevora::PreviewCtl().killDoc();
     }
+}
+
+// The plan's print header carries what its plan head carries: plan number
+// and date under the title, the client and the planning coordinator.
+TEST_F(SGPlanDruckenTest, ThePlanHeaderHeldOnlyTheProjectsName)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    planAnlegen(fixture(task(b, 12), task(b + 5, 1)));
+    auto feld = [this](std::int32_t satz, std::size_t pos, std::size_t breite, const std::string& text) {
+        std::string r = core::DB_GetSatz(psgKan, satz, 256);
+        std::span<char> k(r.data(), r.size());
+        core::SF_PutText(k, pos, breite, text);
+        core::DB_PutSatz(psgKan, satz, 256, r);
+    };
+    feld(2, 9, 43, "Wohnbau Süd GmbH");
+    feld(3, 0, 43, "Ing. Maria Berger");
+    feld(3, 86, 20, "SG-2027-04");
+    {
+        std::string r = core::DB_GetSatz(psgKan, 6, 256);
+        std::span<char> k(r.data(), r.size());
+        core::SF_PutI32(k, 172, b);
+        core::DB_PutSatz(psgKan, 6, 256, r);
+    }
+    drucken(0);
+    auto pp = prevora::CurrentPrevora();
+    ASSERT_TRUE(pp);
+    EXPECT_EQ(pp->KopfVar(5), "SiGe-Plan detailliert");
+    EXPECT_EQ(pp->KopfVar(6), "Plannummer SG-2027-04   Datum 01.03.2027");
+    EXPECT_EQ(pp->KopfVar(7), "Bauherr: Wohnbau Süd GmbH");
+    EXPECT_EQ(pp->KopfVar(10), "Planungskoordination: Ing. Maria Berger");
+    EXPECT_EQ(pp->KopfVar(2), "P35") << "the SiGe plan keeps the standard header text";
 }
