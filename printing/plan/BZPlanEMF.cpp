@@ -552,8 +552,8 @@ bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPl
                     // header column, whose box reaches up to Y - its height.
                     Zeilengrenzen->clear();
                     const int kopfOben = bPrintPlanKopf ? gen.Y - kKopfHoehe - (gen.h + 1) : INT_MAX;
-                    // The first row's top is none: the head stays with it.
-                    for (int m = 1; m <= n; ++m) {
+                    // First the first row's top: the head above it.
+                    for (int m = 0; m <= n; ++m) {
                         const int y = m * gen.r - 1;
                         if (y <= kopfOben)
                             Zeilengrenzen->push_back(y);

@@ -137,9 +137,10 @@ using KlartextFn = std::function<std::string(const std::string&)>;
 // kind, the markers and the ID are left out) and its rows up to the last
 // position, with no empty rows after it; a header column higher than the
 // rows makes the frame higher, not the table longer. Zeilengrenzen, when
-// given, receives the lines under the rows in the recording's device
-// pixels, down to where the header column or the common blocks begin:
-// where a printed sheet may end.
+// given, receives the first row's top (the head above it: heading, time
+// scale, captions) and then the lines under the rows, in the recording's
+// device pixels, down to where the header column or the common blocks
+// begin: where a printed sheet may end.
 bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPlanKopf, std::int16_t nPlanKopfArt,
                 const std::string& strUdtPlankopf, BZPlanDateien dateien, const std::string& EMFDatei,
                 const KlartextFn& klartext, std::vector<std::int32_t>* Zeilengrenzen = nullptr);

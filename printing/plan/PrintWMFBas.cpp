@@ -231,6 +231,75 @@ double hoechstes(const std::vector<double>& b)
     return h;
 }
 
+// A plan one sheet wide set by its rows: the head (heading, time scale,
+// captions) on top of every column of rows, the rows in k columns side by
+// side on a sheet when that prints them clearly larger (a tall plan on a
+// wide sheet), the columns spread over the sheets down; each strip clipped
+// to its own rows. k is the count that gives the largest scale.
+void ZeilenSetzen(const gfx::Metafile& emf, double Wm, double Hm, int SeitenHoch,
+                  const std::vector<std::int32_t>& Zeilengrenzen, prevora::PrevoraCls& PPRef)
+{
+    using namespace prevora;
+    const double W = PPRef.NettoDruckBreite(), H = PPRef.NettoDruckHöhe();
+    const double oben = emf.header().bounds.top;
+    const double kopf = std::clamp(Zeilengrenzen.front() - oben, 0.0, Hm);
+    const double rumpf = Hm - kopf;
+    std::vector<double> g;
+    for (std::size_t i = 1; i < Zeilengrenzen.size(); ++i)
+        g.push_back(Zeilengrenzen[i] - oben - kopf);
+    constexpr double luecke = 50;  // between two columns of rows, 1/10 mm
+    double s = 0;
+    int spalten = 1;
+    std::vector<double> baender;
+    for (int k = 1; k <= 6; ++k) {
+        std::vector<double> b = Seitenbaender(rumpf, g, SeitenHoch * k);
+        const int n = static_cast<int>(b.size()) - 1;
+        if (k > 1 && n < k)
+            break;
+        const double sk = std::min((W - (k - 1) * luecke) / (k * Wm), H / (kopf + hoechstes(b)));
+        // A further column must print the plan clearly larger.
+        if (sk > s * 1.05) {
+            s = sk;
+            spalten = k;
+            baender = std::move(b);
+        }
+    }
+    const int n = static_cast<int>(baender.size()) - 1;
+    const int blaetter = (n + spalten - 1) / spalten;
+    // One strip: the picture played at x with its top versatz above the
+    // sheet's top, only [y1, y2) of the sheet showing.
+    auto zeigen = [&](double x, double y1, double y2, double versatz) {
+        gfx::Canvas* cv = PreviewCtl().canvas();
+        if (!cv)
+            return;
+        const int stand = cv->saveDC();
+        std::int32_t cx1 = roundInt(x) - 10, cy1 = roundInt(y1), cx2 = roundInt(x + Wm * s) + 10, cy2 = roundInt(y2);
+        PPRef.BereichToPage(cx1, cy1, cx2, cy2, DRUCK_BEREICH_NORMAL);
+        cv->intersectClipRect(cx1, cy1, cx2, cy2);
+        std::int32_t X1 = roundInt(x), Y1 = roundInt(-versatz), X2 = roundInt(x + Wm * s),
+                     Y2 = roundInt(Hm * s - versatz);
+        PPRef.PlayEnhancedMetaFile(emf, X1, Y1, X2, Y2, DRUCK_BEREICH_NORMAL);
+        cv->restoreDC(stand);
+    };
+    for (int blatt = 0; blatt < blaetter; ++blatt) {
+        forms::DoEvents();
+        // After a cancel the remaining sheets are skipped; the document is still closed.
+        if (PPRef.Abgebrochen())
+            break;
+        PPRef.IntersectNettoDruckbereich();
+        for (int j = 0; j < spalten; ++j) {
+            const std::size_t i = static_cast<std::size_t>(blatt * spalten + j);
+            if (i >= static_cast<std::size_t>(n))
+                break;
+            const double x = j * (Wm * s + luecke);
+            zeigen(x, 0, kopf * s, 0);
+            zeigen(x, kopf * s, (kopf + baender[i + 1] - baender[i]) * s, baender[i] * s);
+        }
+        if (blatt + 1 < blaetter)
+            PPRef.NewPage(TYPE_NORMAL, false);
+    }
+}
+
 } // namespace
 
 
@@ -323,13 +392,18 @@ void WMF_Drucken(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, 
 
     const std::int32_t W = PPRef.NettoDruckBreite();
     const std::int32_t H = PPRef.NettoDruckHöhe();
+    if (!Faktor && SeitenBreit == 1 && Zeilengrenzen.size() >= 2) {
+        ZeilenSetzen(emf, Wm, Hm, SeitenHoch, Zeilengrenzen, PPRef);
+        PPRef.EndDoc();
+        return;
+    }
     // The bands down: on row lines when the picture names them.
     std::vector<double> baender;
-    if (!Zeilengrenzen.empty() && SeitenHoch > 1 && !Faktor) {
+    if (Zeilengrenzen.size() >= 2 && SeitenHoch > 1 && !Faktor) {
         std::vector<double> g;
         const double oben = emf.header().bounds.top;
-        for (std::int32_t y : Zeilengrenzen)
-            g.push_back(y - oben);
+        for (std::size_t i = 1; i < Zeilengrenzen.size(); ++i)
+            g.push_back(Zeilengrenzen[i] - oben);
         baender = Seitenbaender(Hm, g, SeitenHoch);
     }
     double s = 0;

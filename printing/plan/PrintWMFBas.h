@@ -79,14 +79,16 @@ void WMF_Reset();
 // NULL)."; a StartDoc that is refused ends the run; a cancel in the print
 // server skips the remaining sheets and still closes the document.
 //
-// The metafile keeps its proportions. Zeilengrenzen are the places (the
-// recording's device pixels, ascending) where a sheet may end: the lines
-// between the plan's rows. Given them, the rows are spread over the sheets
-// down so that the fullest sheet holds as little as it can, every sheet
-// ends on a row line and shows only its own rows (clipped there), and the
-// scale is the largest at which the widest row and the fullest sheet fit.
-// Without them the sheets down cut the picture at the net height. Sheets
-// the picture does not reach are not printed.
+// The metafile keeps its proportions. Zeilengrenzen (the recording's device
+// pixels, ascending) are the first row's top and then the lines under the
+// rows, where a sheet may end. Given them, the rows are spread over the
+// sheets down so that the fullest sheet holds as little as it can, every
+// sheet ends on a row line and shows only its own rows (clipped there), and
+// the scale is the largest at which the widest row and the fullest sheet
+// fit; one sheet wide, the head above the first row stands on every sheet
+// and a tall plan is set in columns of rows side by side when that prints
+// it clearly larger. Without them the sheets down cut the picture at the
+// net height. Sheets the picture does not reach are not printed.
 void WMF_Drucken(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, const std::string& Titel,
                  std::int16_t Vorschau, int SeitenBreit, int SeitenHoch, const std::string& Ausrichtung,
                  std::optional<double> Faktor, prevora::PrevoraCls& PPRef, std::int16_t ObererRand,

@@ -212,7 +212,8 @@ TEST_F(BauzeitplanDruckTest, ScheduleSheetsHoldEveryRowOnceInsideTheirArea)
         EXPECT_TRUE(daneben) << "the first position's number";
         if (fall.hoch > 1)
             continue;
-        // On one sheet the plan fills it: across, or down to its foot.
+        // On one sheet the tall plan fills it across and down: its rows stand
+        // in columns side by side, each under the head.
         double rechts = 0;
         for (const auto& w : s.woerter)
             rechts = std::max(rechts, w.rechts);
@@ -221,7 +222,8 @@ TEST_F(BauzeitplanDruckTest, ScheduleSheetsHoldEveryRowOnceInsideTheirArea)
             if (w.seite == fall.hoch)
                 unten = std::max(unten, w.unten);
         const auto [bw, bh] = s.groesse[0];
-        EXPECT_TRUE(rechts > 0.85 * bw || unten > 0.85 * bh) << rechts << " of " << bw << ", " << unten << " of " << bh;
+        EXPECT_GT(rechts, 0.8 * bw) << "across";
+        EXPECT_GT(unten, 0.8 * bh) << "down";
     }
 }
 

@@ -683,3 +683,76 @@ TEST_F(SGPlanDruckenTest, ThePlanHeaderHeldOnlyTheProjectsName)
     EXPECT_EQ(pp->KopfVar(10), "Planungskoordination: Ing. Maria Berger");
     EXPECT_EQ(pp->KopfVar(2), "P35") << "the SiGe plan keeps the standard header text";
 }
+
+// A plan of 300 positions with designations of full length and long texts,
+// typed and pasted from the LV detail view, in the detailed and the compact
+// form: every stored word printed, each inside its column and on the sheet.
+TEST_F(SGPlanDruckenTest, EveryStoredWordOfALargePlanStandsInItsColumn)
+{
+    const char* gefahr = "Absturz von Deckenrändern, Öffnungen, Dach";
+    const char* massnahmen[3] = {"Seitenschutz an allen Deckenrändern (Brust-", "Abdeckung von Deckenöffnungen, tragfähig ab",
+                                 "Netze spannen, Absperrung im Schwenkbereich"};
+    const std::string getippt = "Vor Beginn der Arbeiten prüfen und täglich kontrollieren, Mängel sofort melden.";
+    std::vector<Position> pos;
+    for (int g = 1; g <= 20; ++g) {
+        char n[8];
+        std::snprintf(n, sizeof n, "%02d", g);
+        pos.push_back({n, 0, "Gewerk Rohbau Bauteil Nord und Süd Abschn.", 0, 0, 0, "", "G" + std::string(n)});
+        pos.push_back({std::string(n) + "1", 1, gefahr, 0, 0, 0, "", ""});
+        for (int m = 1; m <= 13; ++m) {
+            char nm[8];
+            std::snprintf(nm, sizeof nm, "%s1%02d", n, m);
+            Position p{nm, 2, massnahmen[m % 3], 0, 0, 0, "GZ1", "G" + std::string(n)};
+            if (m == 1)
+                p.texte = {lvText("Seitenschutz herstellen", kLangWorte), lvText("Geländer vorhalten", kLangWorte), "", "", ""};
+            else if (m % 4 == 0)
+                p.texte = {getippt, "", "", "", ""};
+            pos.push_back(p);
+        }
+    }
+    planAnlegen(pos);
+    for (std::int16_t maske : {0, 1}) {
+        SCOPED_TRACE(maske);
+        auto s = drucken(maske);
+        ASSERT_GT(s.groesse.size(), 3u);
+        std::vector<std::string> erwartet;
+        for (const Position& p : pos) {
+            for (const auto& w : druckpruefer::woerter(p.bez))
+                erwartet.push_back(w);
+            if (maske == 0) {
+                if (p.texte[0] == getippt)
+                    for (const auto& w : druckpruefer::woerter(getippt))
+                        erwartet.push_back(w);
+                if (!p.texte[1].empty())
+                    for (const auto& w : druckpruefer::woerter(kLangWorte))
+                        erwartet.push_back(w);
+            }
+        }
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, erwartet)), "");
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::ausserhalb(s)), "");
+        // The columns of a designation's line: nothing runs over its right edge.
+        const auto ref = finde(s, maske == 0 ? "01" : "Gewerk");
+        ASSERT_FALSE(ref.empty());
+        const double x0 = ref[0]->x;
+        std::vector<std::pair<int, int>> spalten;
+        if (maske == 0)
+            spalten = {{0, 250}, {250, 950}, {960, 1170}};
+        else
+            spalten = {{0, 390}, {400, 780}, {800, 1180}, {1200, 1390}};
+        for (const Wort& nr : s.woerter) {
+            if (maske == 0 && !(nr.text.size() == 5 && std::abs(nr.x - x0) < 1))
+                continue;  // the detailed form: a measure's line, by its number
+            for (auto [von, bis] : spalten) {
+                const auto ueber = druckpruefer::ueberSpalte(s, x0 + von * kPt, x0 + bis * kPt, [&](const Wort& w) {
+                    // The compact form's rows: below the page's header and legend.
+                    return w.seite == nr.seite && (maske == 1 ? w.y >= ref[0]->y - 1 : std::fabs(w.y - nr.y) < 1);
+                });
+                EXPECT_EQ(druckpruefer::liste(ueber), "") << von << " to " << bis;
+            }
+            if (maske == 1)
+                break;  // the compact form: all lines at once
+        }
+        prevora::CurrentPrevora()->Quit();
+        prevora::PreviewCtl().killDoc();
+    }
+}
