@@ -24,6 +24,7 @@
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
+#include "printserver/StandardKoepfe.h"
 
 #include "printing/plan/tests/DruckTestSupport.h"
 #include "printserver/tests/DruckPruefer.h"
@@ -110,6 +111,24 @@ protected:
         }
         psgInd = static_cast<std::int32_t>(20 + pos.size());
         core::DB_SetLastSatzNr(psgInd, psgKan);
+    }
+
+    // The plan head's client, planning coordinator, plan number and date.
+    void kopfdaten(std::int32_t datum)
+    {
+        auto feld = [this](std::int32_t satz, std::size_t pos, std::size_t breite, const std::string& text) {
+            std::string r = core::DB_GetSatz(psgKan, satz, 256);
+            std::span<char> k(r.data(), r.size());
+            core::SF_PutText(k, pos, breite, text);
+            core::DB_PutSatz(psgKan, satz, 256, r);
+        };
+        feld(2, 9, 43, "Wohnbau Süd GmbH");
+        feld(3, 0, 43, "Ing. Maria Berger");
+        feld(3, 86, 20, "SG-2027-04");
+        std::string r = core::DB_GetSatz(psgKan, 6, 256);
+        std::span<char> k(r.data(), r.size());
+        core::SF_PutI32(k, 172, datum);
+        core::DB_PutSatz(psgKan, 6, 256, r);
     }
 
     // A chart task of d days from the day number start; returns its number.
@@ -659,21 +678,7 @@ TEST_F(SGPlanDruckenTest, ThePlanHeaderHeldOnlyTheProjectsName)
 {
     const std::int32_t b = core::G_Datum2Num("01.03.2027");
     planAnlegen(fixture(task(b, 12), task(b + 5, 1)));
-    auto feld = [this](std::int32_t satz, std::size_t pos, std::size_t breite, const std::string& text) {
-        std::string r = core::DB_GetSatz(psgKan, satz, 256);
-        std::span<char> k(r.data(), r.size());
-        core::SF_PutText(k, pos, breite, text);
-        core::DB_PutSatz(psgKan, satz, 256, r);
-    };
-    feld(2, 9, 43, "Wohnbau Süd GmbH");
-    feld(3, 0, 43, "Ing. Maria Berger");
-    feld(3, 86, 20, "SG-2027-04");
-    {
-        std::string r = core::DB_GetSatz(psgKan, 6, 256);
-        std::span<char> k(r.data(), r.size());
-        core::SF_PutI32(k, 172, b);
-        core::DB_PutSatz(psgKan, 6, 256, r);
-    }
+    kopfdaten(b);
     drucken(0);
     auto pp = prevora::CurrentPrevora();
     ASSERT_TRUE(pp);
@@ -711,10 +716,24 @@ TEST_F(SGPlanDruckenTest, EveryStoredWordOfALargePlanStandsInItsColumn)
         }
     }
     planAnlegen(pos);
+    kopfdaten(core::G_Datum2Num("01.03.2027"));
+    // The shipped header library, so that the header is printed (and checked) too.
+    const std::string kopfDatei = core::glPPDruckKopfFile;
+    core::glPPDruckKopfFile = "PPStandard";
+    struct Zurueck {
+        std::string datei;
+        ~Zurueck() { core::glPPDruckKopfFile = datei; }
+    } zurueck{kopfDatei};
+    ASSERT_TRUE(prevora::WriteStandardDruckKoepfe(core::glExePf + "PPStandard.dkf"));
     for (std::int16_t maske : {0, 1}) {
         SCOPED_TRACE(maske);
         auto s = drucken(maske);
         ASSERT_GT(s.groesse.size(), 3u);
+        std::int32_t ul = 0, ur = 0, uo = 0, uu = 0;
+        prevora::CurrentPrevora()->GetUnprintableAreas(&ul, &ur, &uo, &uu, maske == 0 ? 1 : 2);
+        const druckpruefer::Bereich bedruckbar{ul * kPt, uo * kPt, ur * kPt, uu * kPt};
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, {"SiGe-Plan", "Wohnanlage", "SG-2027-04", "Berger"})), "")
+            << "the header";
         std::vector<std::string> erwartet;
         for (const Position& p : pos) {
             for (const auto& w : druckpruefer::woerter(p.bez))
@@ -729,7 +748,7 @@ TEST_F(SGPlanDruckenTest, EveryStoredWordOfALargePlanStandsInItsColumn)
             }
         }
         EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, erwartet)), "");
-        EXPECT_EQ(druckpruefer::liste(druckpruefer::ausserhalb(s)), "");
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::ausserhalb(s, bedruckbar)), "");
         // The columns of a designation's line: nothing runs over its right edge.
         const auto ref = finde(s, maske == 0 ? "01" : "Gewerk");
         ASSERT_FALSE(ref.empty());
