@@ -4,6 +4,7 @@
 
 #include "DruckTestSupport.h"
 
+#include "core/ValueHelpers.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "plan/tests/PlanTestSupport.h"
 #include "platform/base/Strings.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -187,6 +189,8 @@ TEST_F(BauzeitplanDruckTest, ScheduleSheetsHoldEveryRowOnceInsideTheirArea)
         for (const char* intern : {"Art", "IDNr", "O", "M"})
             EXPECT_TRUE(druckpruefer::fehlend(s, {intern}).size() == 1) << intern;
         EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, {"Nummer", "Beginn", "Dauer", "Ende"})), "");
+        // With their values: the first measure's start date.
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, {core::G_Num2Datum(positionen[2].beginn)})), "");
         // Every designation whole, every number once: no row cut or doubled.
         std::vector<std::string> woerter;
         std::map<std::string, int> nummern;
@@ -225,6 +229,62 @@ TEST_F(BauzeitplanDruckTest, ScheduleSheetsHoldEveryRowOnceInsideTheirArea)
         EXPECT_GT(rechts, 0.8 * bw) << "across";
         EXPECT_GT(unten, 0.8 * bh) << "down";
     }
+}
+
+// A plan of a few rows on one sheet: it fills the sheet's width, and below
+// its last position no empty grid rows follow (the header column beside it
+// makes the frame higher instead).
+TEST_F(BauzeitplanDruckTest, ASmallPlanFilledTheUpperThirdWithEmptyRows)
+{
+    std::vector<Pos> p = {{"01", 0, "Erdarbeiten Baugrube Nord"}, {"011", 1, "Absturz in die Baugrube"}};
+    for (int m = 1; m <= 6; ++m)
+        p.push_back({"0110" + std::to_string(m), 2, "Absperrung Nr" + std::to_string(m), 4000 + 2 * m, 4});
+    planAnlegen(p);
+    ASSERT_TRUE(plan::SGBZPlanBearb02Oeffnen());
+    auto& f = *plan::gSGBZPlanBearb02;
+    auto fenster = printing::PlanFensterFuerDruck(f);
+    auto s = drucken(*fenster, f, 1, 1, "bzpklein");
+    ASSERT_EQ(s.groesse.size(), 1u);
+    EXPECT_EQ(druckpruefer::liste(druckpruefer::ausserhalb(s)), "");
+    std::vector<std::string> woerter;
+    for (const Pos& x : p)
+        for (const auto& w : druckpruefer::woerter(x.text))
+            woerter.push_back(w);
+    EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, woerter)), "");
+    // The header column beside the rows sets the height: its last line
+    // ("Plannummer") stands at the sheet's foot, its texts far right.
+    double rechts = 0, unten = 0;
+    for (const auto& w : s.woerter) {
+        rechts = std::max(rechts, w.rechts);
+        unten = std::max(unten, w.unten);
+    }
+    EXPECT_GT(rechts, 0.6 * s.groesse[0].first);
+    EXPECT_GT(unten, 0.8 * s.groesse[0].second);
+    // The row numbers' pitch: the rows are as high as the sheet allows them.
+    const auto a = finde(s, "01101"), b = finde(s, "01106");
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_GT((b[0]->y - a[0]->y) / 5, 8.0) << "points a row";
+    // Under the last row the number column is blank: no grey row lines.
+    const std::string pgm = drucktest::run("pdftoppm -r 72 -gray '" + core::glPrjPf + "bzpklein.pdf'");
+    std::istringstream kopf(pgm);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    kopf >> magic >> w >> h >> max;
+    const std::size_t daten = static_cast<std::size_t>(kopf.tellg()) + 1;
+    ASSERT_EQ(magic, "P5");
+    ASSERT_GE(pgm.size(), daten + static_cast<std::size_t>(w) * h);
+    int linien = 0;
+    const int x0 = static_cast<int>(b[0]->x) + 1, x1 = static_cast<int>(b[0]->rechts) - 1;
+    for (int y = static_cast<int>(b[0]->unten) + 6; y < h - 40; ++y) {
+        int grau = 0;
+        for (int x = x0; x <= x1; ++x) {
+            const int v = static_cast<unsigned char>(pgm[daten + static_cast<std::size_t>(y) * w + x]);
+            grau += v > 120 && v < 240;
+        }
+        linien += grau > (x1 - x0) / 2;
+    }
+    EXPECT_EQ(linien, 0) << "empty grid rows under the plan";
 }
 
 } // namespace
