@@ -4,8 +4,8 @@
 // (a negative right indent never reaches past the body). A text brings the
 // indents, tab stops and cell widths of the page it was written on (an LV
 // text from the detail view: an A4 page, a 45 mm indent, tab stops up to
-// 180 mm); they are scaled down to the column when that page was wider or
-// the indents would take more than a quarter of it, so every paragraph
+// 180 mm); when that page was wider they are scaled down to the column, far
+// enough that the indents take at most a quarter of it, so every paragraph
 // keeps its look and wraps inside the column.
 #include "platform/preview/PreviewControl.h"
 #include "platform/wordproc/Document.h"
@@ -49,9 +49,10 @@ bool toDocument(const std::string& text, wordproc::Document& doc)
 
 // Scales the paragraphs' indents, tab stops and cell widths from the text
 // width of the page the text brought to the column's width, when that page
-// was wider, and further when a paragraph's indents would leave it less
-// than three quarters of the column (the print's own indents already set
-// the text off); indents that would reach outside the column are cut to it.
+// was wider, and then further when a paragraph's indents would leave it
+// less than three quarters of the column (the print's own indents already
+// set the text off); indents that would reach outside the column are cut
+// to it.
 void fitToColumn(wordproc::Document& doc, double column)
 {
     const wordproc::PageSetup& src = doc.page();
@@ -61,7 +62,8 @@ void fitToColumn(wordproc::Document& doc, double column)
     for (const wordproc::Paragraph& p : doc.paragraphs())
         eingerueckt = std::max(eingerueckt, static_cast<double>(std::max(0, p.format.leftIndent) +
                                                                 std::max(0, p.format.rightIndent)));
-    if (eingerueckt * k > column / 4)
+    // A text written for this width (a letter's template) keeps its layout.
+    if (k < 1 && eingerueckt * k > column / 4)
         k = column / 4 / eingerueckt;
     auto scaled = [k](int v) { return static_cast<int>(std::lround(v * k)); };
     doc.applyParaFormat(0, doc.length(), [&](wordproc::ParaFormat& f) {
