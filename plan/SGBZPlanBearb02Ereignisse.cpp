@@ -360,6 +360,12 @@ void SGBZPlanBearb02Frm::It_MouseWheel(int16_t, int16_t Delta)
         return;
     ss.setCol(ss.ActiveCol());
     ss.setRow(ss.ActiveRow());
+    if (gesperrtFolgen()) {
+        // The grid scrolls by three rows as for a free cell; its scroll
+        // event takes the editor along.
+        ss.setTopRow(std::max(1, Delta > 0 ? std::max(1, t - 3) : std::min(t + 3, m - 2)));
+        return;
+    }
     setZellwechselOffen(true);
     ui::SS_MouseWheel(It, ss, Delta, 0, SpaltenTab);
     setZellwechselOffen(false);
@@ -453,6 +459,38 @@ bool SGBZPlanBearb02Frm::editorAufGesperrterZelle()
     ss.setCol(c);
     ss.setRow(r);
     return !frei;
+}
+
+bool SGBZPlanBearb02Frm::gesperrtFolgen()
+{
+    grid::Spread& ss = SS(0);
+    const int32_t c = ss.Col(), r = ss.Row();
+    if (c < 1 || r < 1 || r > ss.MaxRows() || ss.OperationMode() > grid::OpModeReadOnly)
+        return false;
+    const bool frei = ui::SS_CellEditable(ss, c, r, false);
+    ss.setCol(c);
+    ss.setRow(r);
+    if (frei)
+        return false;
+    // The shared follower would place the editor on the column's next free
+    // row (a locked column has none: an empty text) and write that text back
+    // into this cell once it leaves the view.
+    double x = 0, y = 0, w = 0, h = 0, areaW = 0, areaH = 0;
+    ss.GetClientArea(areaW, areaH);
+    const double by = ss.BorderStyle() ? forms::Screen().TwipsPerPixelY() : 0;
+    if (!ui::SS_EditorCellPos(ss, c, r, x, y, w, h) || y + h > by + areaH + 0.5) {
+        if (It.Visible()) {
+            ss.setOperationMode(grid::OpModeReadOnly);
+            It.setVisible(false);
+            It.ZOrder(1);
+        }
+        return true;
+    }
+    ss.setOperationMode(grid::OpModeNormal);
+    It.setVisible(true);
+    It.ZOrder(0);
+    gesperrteZelleZeigen(c, r);
+    return true;
 }
 
 void SGBZPlanBearb02Frm::gesperrteZelleZeigen(int32_t Col, int32_t Row)
@@ -607,7 +645,7 @@ void SGBZPlanBearb02Frm::SS_ScrollChanged(int16_t Index, int32_t, int32_t, int32
         // change of the cell like any other, for the bar and the record too.
         // Within a change already open the editor is being moved and follows
         // by itself.
-        if (FormBereit && ss.OperationMode() <= 1 && !ZellwechselOffen()) {
+        if (FormBereit && ss.OperationMode() <= 1 && !ZellwechselOffen() && !gesperrtFolgen()) {
             setZellwechselOffen(true);
             ui::SS_CellEditor(1, ss, It, 0, SpaltenTab);
             setZellwechselOffen(false);

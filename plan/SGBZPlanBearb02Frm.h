@@ -326,6 +326,10 @@ private:
     // active cell: its text as it stands, in the locked cells' colours,
     // with the focus.
     void gesperrteZelleZeigen(int32_t Col, int32_t Row);
+    // A scroll with the editor on a locked cell: the editor leaves the view
+    // with its cell and comes back on it showing the cell's text, and never
+    // writes into it. False (nothing done) when the editor's cell is free.
+    bool gesperrtFolgen();
     void splitterAblegen(forms::Control& Source, forms::Control& bezug, double X, double Y);
     void splitterBand(bool waagrecht, double& von, double& bis) const;
     void splitterZiehen(forms::PictureBox& s, int16_t Button, double X, double Y);

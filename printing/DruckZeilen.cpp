@@ -73,6 +73,51 @@ std::string AufBreite(prevora::PrevoraCls& pp, const std::string& text, std::int
     return base::fromCodePoints(zeichen);
 }
 
+std::vector<std::string> Zeilenumbruch(prevora::PrevoraCls& pp, const std::string& text, std::int32_t breite)
+{
+    std::vector<std::string> zeilen;
+    const std::u32string t = base::toCodePoints(text);
+    auto rtrim = [](std::u32string z) {
+        while (!z.empty() && z.back() == U' ')
+            z.pop_back();
+        return z;
+    };
+    if (breite <= 0) {
+        if (!rtrim(t).empty())
+            zeilen.push_back(base::fromCodePoints(rtrim(t)));
+        return zeilen;
+    }
+    auto passt = [&](const std::u32string& z) { return pp.TextWidth(base::fromCodePoints(rtrim(z))) <= breite; };
+    std::size_t i = 0;
+    while (i < t.size()) {
+        while (i < t.size() && t[i] == U' ')
+            ++i;
+        if (i >= t.size())
+            break;
+        // The longest run from i up to a break (after a blank or a hyphen)
+        // that fits; without one, the characters that fit, at least one.
+        std::size_t ende = i, bruch = std::u32string::npos;
+        std::u32string zeile;
+        while (ende < t.size()) {
+            zeile.push_back(t[ende]);
+            if (!passt(zeile)) {
+                zeile.pop_back();
+                break;
+            }
+            ++ende;
+            if (t[ende - 1] == U' ' || t[ende - 1] == U'-' || ende == t.size())
+                bruch = ende;
+        }
+        if (ende < t.size() && bruch != std::u32string::npos && bruch > i)
+            ende = bruch;
+        else if (ende == i)
+            ende = i + 1;
+        zeilen.push_back(base::fromCodePoints(rtrim(t.substr(i, ende - i))));
+        i = ende;
+    }
+    return zeilen;
+}
+
 void TrennlinieZiehen(prevora::PrevoraCls& pp, std::int32_t x)
 {
     pp.Style(prevora::PREVORA_BrushStyles(0), prevora::PREVORA_PenStyles(0), 2);

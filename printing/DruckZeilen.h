@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace prevora {
 class PrevoraCls;
@@ -30,6 +31,13 @@ std::pair<std::string, std::string> ProjektBezeichnung(std::int16_t kanal = 0);
 // wide letters in front reaches into the next column. A text that fits
 // comes back without its trailing blanks; breite 0 or less gives "".
 std::string AufBreite(prevora::PrevoraCls& pp, const std::string& text, std::int32_t breite);
+
+// The text broken into lines that each print within breite in the current
+// font: at blanks and after hyphens, and a word wider than breite between
+// characters, so that every character is printed. The lines come without
+// their trailing blanks; an empty or blank text gives no line, breite 0 or
+// less the text as one line.
+std::vector<std::string> Zeilenumbruch(prevora::PrevoraCls& pp, const std::string& text, std::int32_t breite);
 
 // A line of thickness 2 in the body at the current y from x to the right
 // edge of the net area, then 2 mm space.

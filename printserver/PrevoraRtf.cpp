@@ -1,5 +1,12 @@
 // Rich-text output: RTF laid out by the word-processor layout on the
-// current page's canvas.
+// current page's canvas, inside the print's text column: from the current x
+// plus the left indent to the right edge of the body less the right indent
+// (a negative right indent never reaches past the body). A text brings the
+// indents, tab stops and cell widths of the page it was written on (an LV
+// text from the detail view: an A4 page, a 45 mm indent, tab stops up to
+// 180 mm); when that page was wider they are scaled down to the column, far
+// enough that the indents take at most a quarter of it, so every paragraph
+// keeps its look and wraps inside the column.
 #include "platform/preview/PreviewControl.h"
 #include "platform/wordproc/Document.h"
 #include "platform/wordproc/Layout.h"
@@ -40,6 +47,36 @@ bool toDocument(const std::string& text, wordproc::Document& doc)
     return !wordproc::isRtf(text);
 }
 
+// Scales the paragraphs' indents, tab stops and cell widths from the text
+// width of the page the text brought to the column's width, when that page
+// was wider, and then further when a paragraph's indents would leave it
+// less than three quarters of the column (the print's own indents already
+// set the text off); indents that would reach outside the column are cut
+// to it.
+void fitToColumn(wordproc::Document& doc, double column)
+{
+    const wordproc::PageSetup& src = doc.page();
+    const double own = src.width - src.marginLeft - src.marginRight;
+    double k = own > column && own > 0 ? column / own : 1.0;
+    double eingerueckt = 0;
+    for (const wordproc::Paragraph& p : doc.paragraphs())
+        eingerueckt = std::max(eingerueckt, static_cast<double>(std::max(0, p.format.leftIndent) +
+                                                                std::max(0, p.format.rightIndent)));
+    // A text written for this width (a letter's template) keeps its layout.
+    if (k < 1 && eingerueckt * k > column / 4)
+        k = column / 4 / eingerueckt;
+    auto scaled = [k](int v) { return static_cast<int>(std::lround(v * k)); };
+    doc.applyParaFormat(0, doc.length(), [&](wordproc::ParaFormat& f) {
+        f.leftIndent = std::max(0, scaled(f.leftIndent));
+        f.rightIndent = std::max(0, scaled(f.rightIndent));
+        f.firstIndent = std::max(-f.leftIndent, scaled(f.firstIndent));
+        for (wordproc::TabStop& t : f.tabs)
+            t.pos = scaled(t.pos);
+        f.list.indent = scaled(f.list.indent);
+        f.cell.width = scaled(f.cell.width);
+    });
+}
+
 // A page set-up whose text area is width wide and height high.
 wordproc::PageSetup area(double width, double height)
 {
@@ -55,7 +92,7 @@ wordproc::PageSetup area(double width, double height)
 double PrevoraCls::rtfAreaWidth() const
 {
     const preview::PreviewControl& c = PreviewCtl();
-    return c.pageWidth() - c.marginRight - c.currentX - c.indentLeft - c.indentRight;
+    return c.pageWidth() - c.marginRight - c.currentX - c.indentLeft - std::max(0.0, c.indentRight);
 }
 
 void PrevoraCls::TextRTF(std::int32_t posX, const std::string& text)
@@ -67,17 +104,24 @@ void PrevoraCls::TextRTF(std::int32_t posX, const std::string& text)
     wordproc::Document doc;
     if (!toDocument(text, doc))
         RaiseError(ERROR_UNKNOWN, "TextRTF", "RTF-Text ist beschädigt");
+    fitToColumn(doc, rtfAreaWidth());
     const double x = c.currentX + c.indentLeft;
     const double bodyHeight = c.pageHeight() - c.marginTop - c.marginBottom;
-    // The first part goes into what is left of this page, unless the whole
-    // text fits a fresh page better: then the page breaks first.
+    // The first part goes into what is left of this page. Only a short text
+    // (up to a quarter of the body) that does not fit there is kept whole
+    // on a fresh page: a longer one begins under its heading, which would
+    // otherwise stand alone at the end of the page.
     doc.setPage(area(rtfAreaWidth(), bodyHeight));
     wordproc::Layout measure(doc);
     gfx::Canvas* const measuredOn = c.canvas();
     measure.setMetricsCanvas(measuredOn);
     measure.update();
     const double left = c.pageHeight() - c.marginBottom - c.currentY;
-    const bool broke = measure.totalHeight() > left && c.currentY > c.marginTop;
+    // A page with no room for the first line breaks as well: the layout
+    // puts the first line of a page there even when it does not fit.
+    const double ersteZeile = measure.lines().empty() ? 0 : measure.lines().front().height;
+    const bool broke = c.currentY > c.marginTop && measure.totalHeight() > left &&
+                       (measure.totalHeight() <= bodyHeight / 4 || ersteZeile > left);
     if (broke)
         NewPage(PrevoraDocState().NewPageType);
     doc.setPage(area(rtfAreaWidth(), c.pageHeight() - c.marginBottom - c.currentY));
@@ -129,6 +173,7 @@ double PrevoraCls::TextRTFWidth(const std::string& text)
         return 0;
     wordproc::Document doc;
     toDocument(text, doc);
+    fitToColumn(doc, rtfAreaWidth());
     doc.setPage(area(rtfAreaWidth(), INT_MAX / 2));
     wordproc::Layout layout(doc);
     layout.setMetricsCanvas(c.canvas());
@@ -146,6 +191,7 @@ double PrevoraCls::TextRTFHeight(const std::string& text)
         return 0;
     wordproc::Document doc;
     toDocument(text, doc);
+    fitToColumn(doc, rtfAreaWidth());
     doc.setPage(area(rtfAreaWidth(), INT_MAX / 2));
     wordproc::Layout layout(doc);
     layout.setMetricsCanvas(c.canvas());

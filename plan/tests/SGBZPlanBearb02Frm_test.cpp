@@ -2106,3 +2106,39 @@ TEST_F(PlanZeichnungTest, ContextMenuTakesTheObjectsValuesWithinTheirRanges)
 }
 
 } // namespace
+
+// The editor on the first position's number (a locked cell, shown after a
+// click) was placed on the column's next free row when a scroll brought the
+// cell back into view: none, so it showed an empty text over the number,
+// and wrote that text into the cell at the next scroll; the grid (and the
+// schedule printed from it) lost the number the file holds.
+TEST_F(PlanTastenTest, AScrollEmptiedTheLockedNumberTheEditorStoodOn)
+{
+    std::vector<Pos> viele;
+    for (int i = 0; i < 80; ++i)
+        viele.push_back({"N" + std::to_string(100 + i), int16_t(i == 0 ? 0 : 2), "Text " + std::to_string(i), 4000 + i, 3});
+    planAnlegen(viele);
+    auto& f = oeffnen();
+    aufZelle(f, 2, 1);
+    ui.setFocus(f.It);
+    ASSERT_EQ(base::Trim(f.It.ctrl().Text()), "N100");
+    // Out of view and back by the scroll bar, then away by the wheel.
+    f.SS(0).setTopRow(40);
+    EXPECT_FALSE(f.It.Visible()) << "parked with its cell";
+    f.SS(0).setTopRow(1);
+    EXPECT_TRUE(f.It.Visible());
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "N100") << "the editor shows the number it stands on";
+    EXPECT_EQ(zelle(f), std::make_pair(2, 1));
+    for (int i = 0; i < 3; ++i)
+        f.It_MouseWheel(0, -120);
+    EXPECT_GT(f.SS(0).TopRow(), 1);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(2, 1)), "N100");
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 1)), "Text 0");
+    for (int i = 0; i < 3; ++i)
+        f.It_MouseWheel(0, 120);
+    EXPECT_EQ(f.SS(0).TopRow(), 1);
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "N100");
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(2, 1)), "N100");
+    schliessen();
+    EXPECT_EQ(base::Trim(psgSatz(21).substr(0, 10)), "N100");
+}

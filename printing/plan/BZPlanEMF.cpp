@@ -24,6 +24,7 @@
 #include "project/modSG01.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -230,7 +231,11 @@ struct Generierung {
         SpaltenArt art;
         for (int c = 2; c <= ss.MaxCols(); ++c) {
             art.nach(ed.psiaElem(c));
-            int w = SpalteAktiv(c, wahl) ? rund(SpaltenBreite(*dc, c, ed, wahl) / twipsProPixel()) : 0;
+            // A column the grid hides (the kind, the markers, the ID, a
+            // free column without a caption) is not the user's: not printed.
+            ss.setCol(c);
+            const bool sichtbar = !ss.ColHidden() && ss.ColWidth(c) > 0;
+            int w = sichtbar && SpalteAktiv(c, wahl) ? rund(SpaltenBreite(*dc, c, ed, wahl) / twipsProPixel()) : 0;
             if (w > 0 && c != 4 && !(c >= 12 && c <= 16)) {
                 int noetig = 0;
                 schrift(skaliert(14), true);
@@ -435,6 +440,13 @@ struct Generierung {
                 const int w = breite(c);
                 if (w <= 0)
                     continue;
+                // A column this block hides keeps its place under the table's
+                // column, empty.
+                ss.setCol(c);
+                if (ss.ColHidden()) {
+                    x += w;
+                    continue;
+                }
                 int v = 0;
                 for (int k = 1; k <= m; ++k) {
                     ss.setRow(k);
@@ -491,7 +503,7 @@ struct Generierung {
 
 bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPlanKopf, std::int16_t nPlanKopfArt,
                 const std::string& strUdtPlankopf, BZPlanDateien dateien, const std::string& EMFDatei,
-                const KlartextFn& klartext)
+                const KlartextFn& klartext, std::vector<std::int32_t>* Zeilengrenzen)
 {
     plantrel::PlantrelCtrl& bzp = editor.BZP();
     plantrel::PlantrelCtrl& bzpg = editor.BZPG();
@@ -501,13 +513,12 @@ bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPl
     bzpg.setAutoRedraw(false);
 
     gen.r = bzp.GetZeilenhoehe();
-    int n = editor.SS(0).MaxRows() + 2;
-    if (bPrintPlanKopf) {
-        n = std::max(n, 20);
-        // Rows enough for the header box beside the chart.
-        if (gen.r > 0 && gen.r * n < kKopfHoehe)
-            n = rund(static_cast<double>(kKopfHoehe) / gen.r + 1);
-    }
+    // The rows up to the last position; empty grid rows are not printed (a
+    // header column higher than them makes the frame higher instead).
+    int n = editor.SS(0).MaxRows();
+    while (n > 0 && base::Trim(zellText(editor.SS(0), 2, n)).empty() && base::Trim(zellText(editor.SS(0), 4, n)).empty())
+        --n;
+    n = std::max(n, 1);
     bzp.setNumRows(n);
     gen.R = bzp.GetRight();
     gen.B = bzp.GetBottom();
@@ -533,6 +544,21 @@ bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPl
                 WMF_SetDC(hdc);
                 gen.tabelle();
                 gen.bloecke(d);
+                if (bPrintPlanKopf)
+                    gen.Y = std::max(gen.Y, gen.h + kKopfHoehe + gen.r);
+                if (Zeilengrenzen) {
+                    // Row m's lines in device pixels (the table's frame is
+                    // one pixel above the chart's rows); none beside the
+                    // header column, whose box reaches up to Y - its height.
+                    Zeilengrenzen->clear();
+                    const int kopfOben = bPrintPlanKopf ? gen.Y - kKopfHoehe - (gen.h + 1) : INT_MAX;
+                    // First the first row's top: the head above it.
+                    for (int m = 0; m <= n; ++m) {
+                        const int y = m * gen.r - 1;
+                        if (y <= kopfOben)
+                            Zeilengrenzen->push_back(y);
+                    }
+                }
                 gen.rahmen(-gen.W, -(gen.h + 1));
                 WMF_Rectangle(0, 0, gen.T, gen.Y, 3);
                 WMF_Line(0, gen.h, gen.T, gen.h, 3);

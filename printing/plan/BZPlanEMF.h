@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace gfx {
 class Canvas;
@@ -131,8 +132,17 @@ using KlartextFn = std::function<std::string(const std::string&)>;
 // aktualisiert werden!" and returns false, with no plan file left; a
 // font failure ends the generation the same way. The editor's charts get
 // their redrawing and row count back in every case.
+//
+// The table shows the grid's visible columns only (hidden ones such as the
+// kind, the markers and the ID are left out) and its rows up to the last
+// position, with no empty rows after it; a header column higher than the
+// rows makes the frame higher, not the table longer. Zeilengrenzen, when
+// given, receives the first row's top (the head above it: heading, time
+// scale, captions) and then the lines under the rows, in the recording's
+// device pixels, down to where the header column or the common blocks
+// begin: where a printed sheet may end.
 bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPlanKopf, std::int16_t nPlanKopfArt,
                 const std::string& strUdtPlankopf, BZPlanDateien dateien, const std::string& EMFDatei,
-                const KlartextFn& klartext);
+                const KlartextFn& klartext, std::vector<std::int32_t>* Zeilengrenzen = nullptr);
 
 } // namespace printing

@@ -14,7 +14,9 @@
 #include "platform/gfx/Metafile.h"
 #include "platform/xls/PictureWorkbook.h"
 #include "printing/DruckEinrichtung.h"
+#include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
+#include "platform/preview/PreviewControl.h"
 
 #include <algorithm>
 #include <cctype>
@@ -182,6 +184,125 @@ void WMF_TextBox(int X1, int Y1, int X2, int Y2, const std::string& Text, unsign
 
 // ---------------------------------------------------------------- tiling
 
+namespace {
+
+// The bands of [0, Hm] on the lines g (ascending, inside) that a greedy
+// fill makes when none may be higher than hb; empty when a row is higher.
+std::vector<double> fuellen(double Hm, const std::vector<double>& g, double hb)
+{
+    std::vector<double> b{0};
+    std::size_t i = 0;
+    while (Hm - b.back() > hb) {
+        std::size_t weit = i;
+        while (weit < g.size() && g[weit] - b.back() <= hb)
+            ++weit;
+        if (weit == i)
+            return {};
+        b.push_back(g[weit - 1]);
+        i = weit;
+    }
+    b.push_back(Hm);
+    return b;
+}
+
+// At most `seiten` bands of [0, Hm] whose highest is as low as it can be.
+std::vector<double> teilen(double Hm, const std::vector<double>& g, int seiten)
+{
+    double lo = 0, hi = Hm;
+    std::vector<double> best = {0, Hm};
+    for (int k = 0; k < 60; ++k) {
+        const double mid = (lo + hi) / 2;
+        std::vector<double> b = fuellen(Hm, g, mid);
+        if (!b.empty() && static_cast<int>(b.size()) - 1 <= seiten) {
+            best = std::move(b);
+            hi = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    return best;
+}
+
+double hoechstes(const std::vector<double>& b)
+{
+    double h = 0;
+    for (std::size_t i = 1; i < b.size(); ++i)
+        h = std::max(h, b[i] - b[i - 1]);
+    return h;
+}
+
+// A plan one sheet wide set by its rows: the head (heading, time scale,
+// captions) on top of every column of rows, the rows in k columns side by
+// side on a sheet when that prints them clearly larger (a tall plan on a
+// wide sheet), the columns spread over the sheets down; each strip clipped
+// to its own rows. k is the count that gives the largest scale.
+void ZeilenSetzen(const gfx::Metafile& emf, double Wm, double Hm, int SeitenHoch,
+                  const std::vector<std::int32_t>& Zeilengrenzen, prevora::PrevoraCls& PPRef)
+{
+    using namespace prevora;
+    const double W = PPRef.NettoDruckBreite(), H = PPRef.NettoDruckHöhe();
+    const double oben = emf.header().bounds.top;
+    const double kopf = std::clamp(Zeilengrenzen.front() - oben, 0.0, Hm);
+    const double rumpf = Hm - kopf;
+    std::vector<double> g;
+    for (std::size_t i = 1; i < Zeilengrenzen.size(); ++i)
+        g.push_back(Zeilengrenzen[i] - oben - kopf);
+    constexpr double luecke = 50;  // between two columns of rows, 1/10 mm
+    double s = 0;
+    int spalten = 1;
+    std::vector<double> baender;
+    for (int k = 1; k <= 6; ++k) {
+        std::vector<double> b = Seitenbaender(rumpf, g, SeitenHoch * k);
+        const int n = static_cast<int>(b.size()) - 1;
+        if (k > 1 && n < k)
+            break;
+        const double sk = std::min((W - (k - 1) * luecke) / (k * Wm), H / (kopf + hoechstes(b)));
+        // A further column must print the plan clearly larger.
+        if (sk > s * 1.05) {
+            s = sk;
+            spalten = k;
+            baender = std::move(b);
+        }
+    }
+    const int n = static_cast<int>(baender.size()) - 1;
+    const int blaetter = (n + spalten - 1) / spalten;
+    // One strip: the picture played at x with its top versatz above the
+    // sheet's top, only [y1, y2) of the sheet showing.
+    auto zeigen = [&](double x, double y1, double y2, double versatz) {
+        gfx::Canvas* cv = PreviewCtl().canvas();
+        if (!cv)
+            return;
+        const int stand = cv->saveDC();
+        std::int32_t cx1 = roundInt(x) - 10, cy1 = roundInt(y1), cx2 = roundInt(x + Wm * s) + 10, cy2 = roundInt(y2);
+        PPRef.BereichToPage(cx1, cy1, cx2, cy2, DRUCK_BEREICH_NORMAL);
+        cv->intersectClipRect(cx1, cy1, cx2, cy2);
+        std::int32_t X1 = roundInt(x), Y1 = roundInt(-versatz), X2 = roundInt(x + Wm * s),
+                     Y2 = roundInt(Hm * s - versatz);
+        PPRef.PlayEnhancedMetaFile(emf, X1, Y1, X2, Y2, DRUCK_BEREICH_NORMAL);
+        cv->restoreDC(stand);
+    };
+    for (int blatt = 0; blatt < blaetter; ++blatt) {
+        forms::DoEvents();
+        // After a cancel the remaining sheets are skipped; the document is still closed.
+        if (PPRef.Abgebrochen())
+            break;
+        PPRef.IntersectNettoDruckbereich();
+        for (int j = 0; j < spalten; ++j) {
+            const std::size_t i = static_cast<std::size_t>(blatt * spalten + j);
+            if (i >= static_cast<std::size_t>(n))
+                break;
+            const double x = j * (Wm * s + luecke);
+            zeigen(x, 0, kopf * s, 0);
+            zeigen(x, kopf * s, (kopf + baender[i + 1] - baender[i]) * s, baender[i] * s);
+        }
+        if (blatt + 1 < blaetter)
+            PPRef.NewPage(TYPE_NORMAL, false);
+    }
+}
+
+} // namespace
+
+
 std::vector<Schnittmarke> Schnittmarken(int r, int c, int SeitenBreit, int SeitenHoch, int W, int H)
 {
     constexpr int L = 50;
@@ -208,7 +329,8 @@ std::vector<Schnittmarke> Schnittmarken(int r, int c, int SeitenBreit, int Seite
 void WMF_Drucken(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, const std::string& Titel,
                  std::int16_t Vorschau, int SeitenBreit, int SeitenHoch, const std::string& Ausrichtung,
                  std::optional<double> Faktor, prevora::PrevoraCls& PPRef, std::int16_t ObererRand,
-                 std::int16_t FussHoehe, std::int16_t LinkerRand, std::int16_t RechterRand)
+                 std::int16_t FussHoehe, std::int16_t LinkerRand, std::int16_t RechterRand,
+                 const std::vector<std::int32_t>& Zeilengrenzen)
 {
     using namespace prevora;
     std::error_code ec;
@@ -243,9 +365,9 @@ void WMF_Drucken(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, 
     if (Wm < 0 || Hm < 0)
         return;
 
-    const bool hoch = Ausrichtung == "H";
+    const bool hochformat = Ausrichtung == "H";
     std::int32_t uLeft = 0, uRight = 0, uTop = 0, uBottom = 0;
-    PPRef.GetUnprintableAreas(&uLeft, &uRight, &uTop, &uBottom, hoch ? 1 : 2);
+    PPRef.GetUnprintableAreas(&uLeft, &uRight, &uTop, &uBottom, hochformat ? 1 : 2);
     PPRef.setRechterRand(std::max<std::int32_t>(RechterRand, uRight));
     PPRef.setLinkerRand(std::max<std::int32_t>(LinkerRand, uLeft));
     PPRef.setObererRand(std::max<std::int32_t>(ObererRand, uTop));
@@ -265,36 +387,96 @@ void WMF_Drucken(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, 
     PREVORA_PREVIEWMODE mode = Vorschau == 0 ? PREV_MODE_DRUCKER : PREV_MODE_BILDSCHIRM;
     // A refused start (print dialog cancelled, no printer) has no document
     // to draw on: stop here.
-    if (!PPRef.StartDoc(mode, 1, Titel, hoch ? "H" : "Q", TYPE_NORMAL))
+    if (!PPRef.StartDoc(mode, 1, Titel, hochformat ? "H" : "Q", TYPE_NORMAL))
         return;
 
     const std::int32_t W = PPRef.NettoDruckBreite();
     const std::int32_t H = PPRef.NettoDruckHöhe();
-    const double sx = SeitenBreit * static_cast<double>(W) / Wm;
-    const double sy = SeitenHoch * static_cast<double>(H) / Hm;
-    const double s = Faktor ? *Faktor : std::min(sx, sy);
+    if (!Faktor && SeitenBreit == 1 && Zeilengrenzen.size() >= 2) {
+        ZeilenSetzen(emf, Wm, Hm, SeitenHoch, Zeilengrenzen, PPRef);
+        PPRef.EndDoc();
+        return;
+    }
+    // The bands down: on row lines when the picture names them.
+    std::vector<double> baender;
+    if (Zeilengrenzen.size() >= 2 && SeitenHoch > 1 && !Faktor) {
+        std::vector<double> g;
+        const double oben = emf.header().bounds.top;
+        for (std::size_t i = 1; i < Zeilengrenzen.size(); ++i)
+            g.push_back(Zeilengrenzen[i] - oben);
+        baender = Seitenbaender(Hm, g, SeitenHoch);
+    }
+    double s = 0;
+    if (Faktor) {
+        s = *Faktor;
+    } else if (!baender.empty()) {
+        s = std::min(SeitenBreit * static_cast<double>(W) / Wm, H / hoechstes(baender));
+    } else {
+        s = std::min(SeitenBreit * static_cast<double>(W) / Wm, SeitenHoch * static_cast<double>(H) / Hm);
+    }
+    if (baender.empty()) {
+        // Equal slices of the net height, as many as the picture reaches.
+        const int n = std::clamp(static_cast<int>(std::ceil(Hm * s / H - 1e-6)), 1, SeitenHoch);
+        for (int r = 0; r <= n; ++r)
+            baender.push_back(std::min(Hm, r * H / s));
+    }
+    const int breit = std::clamp(static_cast<int>(std::ceil(Wm * s / W - 1e-6)), 1, SeitenBreit);
+    const int hoch = static_cast<int>(baender.size()) - 1;
 
-    for (int r = 1; r <= SeitenHoch; ++r) {
-        for (int c = 1; c <= SeitenBreit; ++c) {
+    for (int r = 1; r <= hoch; ++r) {
+        for (int c = 1; c <= breit; ++c) {
             forms::DoEvents();
             // After a cancel the remaining sheets are skipped; the loops
             // run out and the document is still closed.
             if (PPRef.Abgebrochen())
                 continue;
             std::int32_t X1 = -(c - 1) * W;
-            std::int32_t Y1 = -(r - 1) * H;
+            std::int32_t Y1 = -roundInt(baender[static_cast<std::size_t>(r - 1)] * s);
             std::int32_t X2 = X1 + roundInt(Wm * s);
             std::int32_t Y2 = Y1 + roundInt(Hm * s);
             PPRef.IntersectNettoDruckbereich();
+            // A sheet that ends on a row line shows its band only: the rows
+            // below are the next sheet's. (Across, the net area clips.)
+            if (r < hoch && baender[static_cast<std::size_t>(r)] < Hm) {
+                std::int32_t bx1 = -W, by1 = 0, bx2 = 2 * W;
+                std::int32_t by2 = std::min(H, roundInt((baender[static_cast<std::size_t>(r)] -
+                                                         baender[static_cast<std::size_t>(r - 1)]) * s));
+                PPRef.BereichToPage(bx1, by1, bx2, by2, DRUCK_BEREICH_NORMAL);
+                if (gfx::Canvas* cv = PreviewCtl().canvas())
+                    cv->intersectClipRect(bx1, by1, bx2, by2);
+            }
             PPRef.PlayEnhancedMetaFile(emf, X1, Y1, X2, Y2, DRUCK_BEREICH_NORMAL);
             PPRef.Style(bsSolid, psSolid, 2);
-            for (const Schnittmarke& m : Schnittmarken(r, c, SeitenBreit, SeitenHoch, W, H))
+            for (const Schnittmarke& m : Schnittmarken(r, c, breit, hoch, W, H))
                 PPRef.DrawLine(m.x1, m.y1, m.x2, m.y2, DRUCK_BEREICH_NORMAL);
-            if (!(r == SeitenHoch && c == SeitenBreit))
+            if (!(r == hoch && c == breit))
                 PPRef.NewPage(TYPE_NORMAL, false);
         }
     }
     PPRef.EndDoc();
+}
+
+std::vector<double> Seitenbaender(double Hm, const std::vector<double>& grenzen, int seiten)
+{
+    std::vector<double> g;
+    for (double y : grenzen)
+        if (y > 0 && y < Hm && (g.empty() || y > g.back()))
+            g.push_back(y);
+    if (seiten <= 1 || g.empty())
+        return {0, Hm};
+    std::vector<double> best = teilen(Hm, g, seiten);
+    // A part below the last line (the header column beside the last rows,
+    // the common blocks) may set the height: the rows above it are then
+    // spread over the other sheets, so that every sheet asked for is used.
+    if (static_cast<int>(best.size()) - 1 < seiten) {
+        const double letzte = g.back();
+        std::vector<double> vorne(g.begin(), g.end() - 1);
+        std::vector<double> alle = teilen(letzte, vorne, seiten - 1);
+        alle.push_back(Hm);
+        if (hoechstes(alle) <= hoechstes(best) + 1e-6)
+            best = std::move(alle);
+    }
+    return best;
 }
 
 // ---------------------------------------------------------------- export

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <vector>
 
 namespace metavue {
 class CMetavueCtrl;
@@ -77,10 +78,28 @@ void WMF_Reset();
 // a zero size shows "Der Plan konnte nicht gedruckt werden (Division durch
 // NULL)."; a StartDoc that is refused ends the run; a cancel in the print
 // server skips the remaining sheets and still closes the document.
+//
+// The metafile keeps its proportions. Zeilengrenzen (the recording's device
+// pixels, ascending) are the first row's top and then the lines under the
+// rows, where a sheet may end. Given them, the rows are spread over the
+// sheets down so that the fullest sheet holds as little as it can, every
+// sheet ends on a row line and shows only its own rows (clipped there), and
+// the scale is the largest at which the widest row and the fullest sheet
+// fit; one sheet wide, the head above the first row stands on every sheet
+// and a tall plan is set in columns of rows side by side when that prints
+// it clearly larger. Without them the sheets down cut the picture at the
+// net height. Sheets the picture does not reach are not printed.
 void WMF_Drucken(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, const std::string& Titel,
                  std::int16_t Vorschau, int SeitenBreit, int SeitenHoch, const std::string& Ausrichtung,
                  std::optional<double> Faktor, prevora::PrevoraCls& PPRef, std::int16_t ObererRand,
-                 std::int16_t FussHoehe, std::int16_t LinkerRand, std::int16_t RechterRand);
+                 std::int16_t FussHoehe, std::int16_t LinkerRand, std::int16_t RechterRand,
+                 const std::vector<std::int32_t>& Zeilengrenzen = {});
+
+// The sheets down of a picture of height Hm: the band edges (0 first, Hm
+// last) chosen among the row lines `grenzen` (picture units, from its top)
+// so that at most `seiten` bands result and the highest is as low as it
+// can be. Without row lines: one band.
+std::vector<double> Seitenbaender(double Hm, const std::vector<double>& grenzen, int seiten);
 
 // The cut marks of sheet (r, c) of a SeitenBreit x SeitenHoch grid on a net
 // area W x H: each mark starts at a corner and runs 50 units (5 mm) along

@@ -425,7 +425,7 @@ void SGBZPlanDruck01Frm::ausgeben(bool bildschirm)
     PP = prevora::PrevoraCls::create();
     PP->subscribe(this);
     WMF_Drucken(EmfCtrl, EMFDatei, "Bauzeitplan", bildschirm ? -1 : 0, CSSpin(0).Value(), CSSpin(1).Value(), o, {},
-                *PP, 100, 0, 100, 100);
+                *PP, 100, 0, 100, 100, zeilenGrenzen_);
     DruckOptionen(2);
     if (bildschirm)
         for (std::int16_t i = 0; i < 5; ++i)
@@ -450,7 +450,7 @@ bool SGBZPlanDruck01Frm::ErzeugeEMF(bool bPrintPlanKopf, std::int16_t& nPlanKopf
         return txt.text();
     };
     return printing::ErzeugeEMF(*BearbFrm, wahl, bPrintPlanKopf, nPlanKopfArt, strUdtPlankopf,
-                                BZPlanDateien{PSGKan, PSFKan, PSFInd}, EMFDatei, klartext);
+                                BZPlanDateien{PSGKan, PSFKan, PSFInd}, EMFDatei, klartext, &zeilenGrenzen_);
 }
 
 // ---------------------------------------------------------------- preview
@@ -624,7 +624,7 @@ void SGBZPlanDruck01Frm::vorschauNeu()
     const std::string o = PP->Orientation() != 0 ? "Q" : "H";
     PP->Reset(false);
     WMF_Drucken(EmfCtrl, EMFDatei, "Bauzeitplan", -1, CSSpin(0).Value(), CSSpin(1).Value(), o, {}, *PP, 100, 0, 100,
-                100);
+                100, zeilenGrenzen_);
 }
 
 void SGBZPlanDruck01Frm::PreviewClosed() { forms::Unload(*this); }

@@ -118,6 +118,7 @@ private:
     bool skizzeDa_ = false;
     SeitenRaster raster_;
     bool rasterDa_ = false;
+    std::vector<std::int32_t> zeilenGrenzen_;  // the picture's row lines, where a sheet may end
 };
 
 // The dialog's single instance (a new one after it was unloaded).

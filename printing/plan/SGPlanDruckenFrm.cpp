@@ -1,7 +1,9 @@
 #include "printing/plan/SGPlanDruckenFrm.h"
 
+#include "core/ValueHelpers.h"
 #include "lang/YQ4AllgemCls.h"
 #include "platform/base/Error.h"
+#include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
 #include "printing/DruckDialog.h"
 #include "printing/DruckEinrichtung.h"
@@ -10,6 +12,7 @@
 #include "printing/PPLegendenCls.h"
 #include "printing/DruckZeilen.h"
 #include "printserver/PrevoraCls.h"
+#include "project/modSG01.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
 
@@ -125,8 +128,26 @@ void SGPlanDruckenFrm::SiGeDruckStart(prevora::PREVORA_PREVIEWMODE Vorschau)
             gLegWerte[j + 1] = base::Variant(freieSpBez_[j]);
     }
 
-    std::string titel2, firma, kopf;
+    // The header names the plan as its plan head does: plan number and date
+    // under the title, the client and the planning coordinator.
+    std::vector<std::string> daten;
+    std::int32_t psfInd = psfInd_;
+    modSG01::AllgProjDatenGetPut(1, psgKan_, psfKan_, psfInd, daten);
+    const auto element = [&](std::size_t i) { return i < daten.size() ? base::Trim(daten[i]) : std::string(); };
+    const std::string nummer = element(27);
+    const std::int32_t tag = static_cast<std::int32_t>(base::Val(element(26)));
+    const std::string datum = tag > 0 ? core::G_Num2Datum(tag) : std::string();
+    std::string titel2;
+    if (!nummer.empty())
+        titel2 = "Plannummer " + nummer;
+    if (!base::Trim(datum).empty())
+        titel2 += (titel2.empty() ? "" : "   ") + std::string("Datum ") + datum;
+    std::string firma, kopf;
     SetDruckKopf(*pp, titel, titel2, layout, firma, kopf, bez1, bez2, prevora::PP_STANDARD_FUSS);
+    if (!element(4).empty())
+        pp->setKopfVar(7, "Bauherr: " + element(4));
+    if (!element(10).empty())
+        pp->setKopfVar(10, "Planungskoordination: " + element(10));
     DruckLaufAusfuehren(*pp, Vorschau, erste, titel, ausrichtung, [this](prevora::PrevoraCls& p) {
         switch (druckmaske_) {
         case 1: SiGeDruckKompakt(p); break;

@@ -104,7 +104,8 @@ void SPADruckenFrm::SpArDruckStart(bool DruckVorschau)
     auto [bez1, bez2] = ProjektBezeichnung();
     const std::int16_t erste = static_cast<std::int16_t>(Spn.Value());
     legende.SetPPReferenz(pp);
-    std::string titel2, firma, kopf;
+    // The header's text names the document's kind, not the SiGe plan's.
+    std::string titel2, firma, kopf = "Unterlage für spätere Arbeiten";
     SetDruckKopf(*pp, titel, titel2, layout, firma, kopf, bez1, bez2, prevora::PP_STANDARD_FUSS);
     const prevora::PREVORA_PREVIEWMODE modus =
         DruckVorschau ? prevora::PREV_MODE_BILDSCHIRM : prevora::PREV_MODE_DRUCKER;

@@ -27,6 +27,70 @@ using prevora::AUSRICHTUNG_RECHTS;
 void links(prevora::PrevoraCls& pp, std::int32_t x, const std::string& t) { pp.text(x, t, AUSRICHTUNG_links); }
 void rechts(prevora::PrevoraCls& pp, std::int32_t x, const std::string& t) { pp.text(x, t, AUSRICHTUNG_RECHTS); }
 
+// The table forms print a designation in its column over as many lines as
+// it needs. Its first line stands on the row's line; the further lines go
+// on the lines below in the same column, beside the rows that follow there
+// (the hazards and measures of a trade, the measures of a hazard). Before a
+// row in that column or one right of it, the lines still open are printed
+// on lines of their own, so no two texts ever share a place.
+class Folgezeilen {
+public:
+    Folgezeilen(prevora::PrevoraCls& pp, ZeilenPlatz& platz) : pp_(pp), platz_(platz) {}
+
+    // Prints the designation's first line at x on the current line, in the
+    // current font, and keeps the rest; fett: the font is bold.
+    void setzen(std::int32_t x, const std::string& text, std::int32_t breite, bool fett = false)
+    {
+        std::vector<std::string> z = Zeilenumbruch(pp_, text, breite);
+        std::erase_if(offen_, [x](const Spalte& o) { return o.x == x; });
+        if (z.empty())
+            return;
+        links(pp_, x, z.front());
+        if (z.size() > 1)
+            offen_.push_back({x, {z.begin() + 1, z.end()}, fett, pp_.PageCount(), pp_.CurrentY()});
+    }
+    // Before a row whose first column is x: the lines open at x or right of
+    // it go on lines of their own first.
+    void vorZeile(std::int32_t x)
+    {
+        while (std::any_of(offen_.begin(), offen_.end(), [x](const Spalte& o) { return o.x >= x; })) {
+            platz_.vorFolgezeile();
+            daneben();
+            pp_.lf(1);
+        }
+    }
+    // On the row's line: the next line of each column still open left of it.
+    void daneben()
+    {
+        const std::int32_t seite = pp_.PageCount(), y = pp_.CurrentY();
+        for (Spalte& o : offen_) {
+            if (o.seite == seite && o.y >= y)
+                continue;  // its last line stands on this line
+            if (o.fett)
+                pp_.Font(std::nullopt, std::nullopt, true);
+            links(pp_, o.x, o.zeilen.front());
+            if (o.fett)
+                pp_.Font(std::nullopt, std::nullopt, false);
+            o.zeilen.erase(o.zeilen.begin());
+            o.seite = seite, o.y = y;
+        }
+        std::erase_if(offen_, [](const Spalte& o) { return o.zeilen.empty(); });
+    }
+    // Before a trade and at the end: every line still open.
+    void abschliessen() { vorZeile(0); }
+
+private:
+    struct Spalte {
+        std::int32_t x;
+        std::vector<std::string> zeilen;  // still to print, the next first
+        bool fett;
+        std::int32_t seite, y;            // where its last line was printed
+    };
+    prevora::PrevoraCls& pp_;
+    ZeilenPlatz& platz_;
+    std::vector<Spalte> offen_;
+};
+
 } // namespace
 
 std::string SGPlanDruckenFrm::langText(const SiGePosition& p, int kette) const
@@ -79,12 +143,8 @@ void SGPlanDruckenFrm::SiGeDruckDetail(prevora::PrevoraCls& pp)
         } else if (p.Art == 1) {
             reserve = 300, abstand = 40, groesse = 12.0;
         }
-        if (p.Art != 0 || i > 21) {
-            if (!pp.PruefeUmbruch(reserve))
-                pp.VAbst(abstand);
-        }
-        // A measure's designation is cut to 700; a trade's or hazard's is
-        // printed whole up to the line's next text, 1 mm before it.
+        // A measure's designation wraps inside its 70 mm column; a trade's or
+        // hazard's runs up to the line's next text, 1 mm before it, and wraps there.
         std::int32_t breite = 700;
         if (p.Art != 2 && p.Art != 3) {
             pp.Font(font, 10.0, false);
@@ -98,8 +158,17 @@ void SGPlanDruckenFrm::SiGeDruckDetail(prevora::PrevoraCls& pp)
             breite = naechste - 10 - 250;
         }
         pp.Font(font, groesse, true);
+        const std::vector<std::string> bez = Zeilenumbruch(pp, p.Bezeichnung, breite);
+        const std::int32_t bezZeile = static_cast<std::int32_t>(std::lround(pp.TextHeight("Äg")));
+        if (p.Art != 0 || i > 21) {
+            // The designation's further lines belong to the reserve.
+            const std::int32_t mehr = bez.size() > 1 ? static_cast<std::int32_t>(bez.size() - 1) * bezZeile : 0;
+            if (!pp.PruefeUmbruch(reserve + mehr))
+                pp.VAbst(abstand);
+        }
         links(pp, 0, p.Nr);
-        links(pp, 250, AufBreite(pp, p.Bezeichnung, breite));
+        if (!bez.empty())
+            links(pp, 250, bez[0]);
         pp.Font(font, 10.0, false);
         // The columns are measured in the print font: the duration ends
         // before the start date, and each text is cut inside its column.
@@ -119,6 +188,12 @@ void SGPlanDruckenFrm::SiGeDruckDetail(prevora::PrevoraCls& pp)
                 rechts(pp, dauerRechts, dauer);
             rechts(pp, rechterRand, beginn);
         }
+        for (std::size_t k = 1; k < bez.size(); ++k) {
+            pp.Font(font, groesse, true);
+            pp.lf(1);
+            links(pp, 250, bez[k]);
+        }
+        pp.Font(font, 10.0, false);
         pp.lf(1);
 
         bool zweiteZeile = false;
@@ -191,23 +266,27 @@ void SGPlanDruckenFrm::SiGeDruckKompakt(prevora::PrevoraCls& pp)
     pp.Font(core::glPPFont, 9.0, false, false, false);
     std::array<bool, 4> vorher{};
     ZeilenPlatz platz(pp);
+    Folgezeilen folge(pp, platz);
     for (std::int32_t i = 21; i <= psgInd_; ++i) {
         if (pp.Abgebrochen())
             break;
         const SiGePosition p = LiesSiGePosition(psgKan_, i);
         switch (p.Art) {
         case 0:
+            folge.abschliessen();
             if (i > 21 && !pp.PruefeUmbruch(100))
                 pp.VAbst(40);
             SiGeTrennlinie(pp, 0, 0, vorher);
-            links(pp, 0, AufBreite(pp, p.Bezeichnung, 390));
+            folge.setzen(0, p.Bezeichnung, 390);
             platz.nachZeile(false);
             break;
         case 1: {
             const std::string t = temp.ZellenText(pp, langText(p, 0), 380);
+            folge.vorZeile(400);
             platz.vorZeile();
             SiGeTrennlinie(pp, 400, 1, vorher);
-            links(pp, 400, AufBreite(pp, p.Bezeichnung, 380));
+            folge.daneben();
+            folge.setzen(400, p.Bezeichnung, 380);
             links(pp, 1400, t);
             if (!t.empty())
                 pp.lf(1);
@@ -217,9 +296,11 @@ void SGPlanDruckenFrm::SiGeDruckKompakt(prevora::PrevoraCls& pp)
         case 2: {
             const std::string t = temp.ZellenText(pp, langText(p, 0), 380);
             const std::string r = temp.ZellenText(pp, langText(p, 2), 380);
+            folge.vorZeile(800);
             platz.vorZeile(!r.empty() && !t.empty() ? 2 : 1);
             SiGeTrennlinie(pp, 800, 2, vorher);
-            links(pp, 800, AufBreite(pp, p.Bezeichnung, 380));
+            folge.daneben();
+            folge.setzen(800, p.Bezeichnung, 380);
             links(pp, 1200, p.Gemeinsamkeit);
             links(pp, 1400, t);
             links(pp, 1800, temp.ZellenText(pp, langText(p, 1), 280));
@@ -232,6 +313,7 @@ void SGPlanDruckenFrm::SiGeDruckKompakt(prevora::PrevoraCls& pp)
                     pp.lf(1);
                     platz.vorFolgezeile();
                 }
+                folge.daneben();
                 links(pp, 1400, r);
             }
             pp.lf(1);
@@ -239,9 +321,11 @@ void SGPlanDruckenFrm::SiGeDruckKompakt(prevora::PrevoraCls& pp)
             break;
         }
         case 3:
+            folge.vorZeile(800);
             platz.vorZeile();
             SiGeTrennlinie(pp, 800, 3, vorher);
-            links(pp, 800, AufBreite(pp, p.Bezeichnung, 390));
+            folge.daneben();
+            folge.setzen(800, p.Bezeichnung, 390);
             pp.lf(1);
             platz.nachZeile(true);
             break;
@@ -249,6 +333,7 @@ void SGPlanDruckenFrm::SiGeDruckKompakt(prevora::PrevoraCls& pp)
             break;
         }
     }
+    folge.abschliessen();
     DruckTempEntladen();
 }
 
@@ -258,39 +343,47 @@ void SGPlanDruckenFrm::SiGeDruckKoordiniert(prevora::PrevoraCls& pp)
     pp.Font(font, 9.0, false, false, false);
     std::array<bool, 4> vorher{};
     ZeilenPlatz platz(pp);
+    Folgezeilen folge(pp, platz);
     for (std::int32_t i = 21; i <= psgInd_; ++i) {
         if (pp.Abgebrochen())
             break;
         const SiGePosition p = LiesSiGePosition(psgKan_, i);
         switch (p.Art) {
         case 0:
+            folge.abschliessen();
             if (i > 21 && !pp.PruefeUmbruch(100))
                 pp.VAbst(40);
             SiGeTrennlinie(pp, 0, 0, vorher);
             pp.Font(std::nullopt, std::nullopt, true);
-            links(pp, 0, AufBreite(pp, p.Bezeichnung, 580));
+            folge.setzen(0, p.Bezeichnung, 580, true);
             pp.Font(std::nullopt, std::nullopt, false);
             platz.nachZeile(false);
             break;
         case 1:
+            folge.vorZeile(650);
             platz.vorZeile();
             SiGeTrennlinie(pp, 650, 1, vorher);
-            links(pp, 650, AufBreite(pp, p.Bezeichnung, 580));
+            folge.daneben();
+            folge.setzen(650, p.Bezeichnung, 580);
             platz.nachZeile(false);
             break;
         case 2:
+            folge.vorZeile(1300);
             platz.vorZeile();
             SiGeTrennlinie(pp, 1300, 2, vorher);
-            links(pp, 1300, AufBreite(pp, p.Bezeichnung, 580));
+            folge.daneben();
+            folge.setzen(1300, p.Bezeichnung, 580);
             links(pp, 1950, p.Gemeinsamkeit);
             links(pp, 2250, p.GewerkNr);
             pp.lf(1);
             platz.nachZeile(true);
             break;
         case 3:
+            folge.vorZeile(1300);
             platz.vorZeile();
             SiGeTrennlinie(pp, 1300, 3, vorher);
-            links(pp, 1300, AufBreite(pp, p.Bezeichnung, 390));
+            folge.daneben();
+            folge.setzen(1300, p.Bezeichnung, 390);
             pp.lf(1);
             platz.nachZeile(true);
             break;
@@ -298,6 +391,7 @@ void SGPlanDruckenFrm::SiGeDruckKoordiniert(prevora::PrevoraCls& pp)
             break;
         }
     }
+    folge.abschliessen();
 }
 
 } // namespace printing

@@ -7,9 +7,11 @@
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
 #include "printserver/PPDruckKopfCls.h"
+#include "printserver/tests/DruckPruefer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -404,6 +406,61 @@ TEST_F(PageAssemblyTest, LongRichTextContinuesOnTheNextPage)
     for (const char* w : {"Absatz 1\n", "Absatz 60\n", "Absatz 120\n"})
         EXPECT_NE(all.find(w), std::string::npos) << w;
     EXPECT_EQ(pdfText(pdf, 1).find("Absatz 120"), std::string::npos);
+}
+
+// A text brings the indents of the page it was written on: written for the
+// column it keeps them, from a wider page they shrink with it (at most a
+// quarter of the column), and a negative right indent stays in the body.
+TEST_F(PageAssemblyTest, RichTextIndentsAreLaidOutInsideTheColumn)
+{
+    p->setFußZeile(PP_KEIN_FUSS);
+    ASSERT_TRUE(start());
+    const double spalte = p->NettoDruckBreite();             // tenths of a mm
+    const long tw = std::lround(spalte * 1440.0 / 254.0);    // twips
+    auto rtf = [](long paperw, long li, long ri, const std::string& wort, int wiederholt) {
+        std::string t = R"({\rtf1\ansi\fs20\paperw)" + std::to_string(paperw) +
+                        R"(\margl0\margr0 Anfang\par\li)" + std::to_string(li) + R"(\ri)" +
+                        std::to_string(ri) + " ";
+        for (int i = 0; i < wiederholt; ++i)
+            t += wort + std::to_string(i) + " ";
+        return t + R"(\par})";
+    };
+    struct Fall {
+        const char* wort;
+        long paperw, li, ri;
+        double einzug;  // expected indent, share of the column
+    };
+    const Fall faelle[] = {
+        {"Brief", tw, tw / 2, 0, 0.5},             // written for the column
+        {"Breit", 2 * tw, tw * 6 / 5, 0, 0.25},    // a page twice as wide
+        {"Rechts", tw, 0, -3000, 0.0},             // reaches past the body
+    };
+    for (const Fall& f : faelle)
+        p->TextRTF(0, rtf(f.paperw, f.li, f.ri, f.wort, 60));
+    p->EndDoc();
+    const std::string pdf = (dir / "einzug.pdf").string();
+    p->SaveDocument(pdf, DOCTYPE_PDF);
+    const druckpruefer::PdfSeiten s = druckpruefer::pdfLesen(pdf);
+    double links = 1e9;
+    for (const auto& w : s.woerter)
+        if (w.text == "Anfang")
+            links = std::min(links, w.x);
+    ASSERT_LT(links, 1e9);
+    const double rechts = links + spalte * druckpruefer::kPt;
+    for (const Fall& f : faelle) {
+        double x = 1e9, r = 0;
+        int n = 0;
+        for (const auto& w : s.woerter)
+            if (w.text.rfind(f.wort, 0) == 0) {
+                x = std::min(x, w.x);
+                r = std::max(r, w.rechts);
+                ++n;
+            }
+        EXPECT_EQ(n, 60) << f.wort;
+        EXPECT_NEAR(x - links, f.einzug * spalte * druckpruefer::kPt, 3) << f.wort;
+        EXPECT_LE(r, rechts + 0.5) << f.wort;
+        EXPECT_GT(r, rechts - 30) << f.wort << ": the text wraps at the column's right edge";
+    }
 }
 
 TEST_F(PageAssemblyTest, RichTextMeasuresZeroWithoutADocument)

@@ -380,7 +380,12 @@ TEST_F(BZPlanEMFTest, TiledSheetsLookAsWhenEveryRecordIsPlayed)
         SCOPED_TRACE(fall);
         const auto alle = drucken(breit, hoch, false, "alle" + fall);
         const auto sichtbar = drucken(breit, hoch, true, "sichtbar" + fall);
-        const int seiten = breit * hoch;
+        // The sheets the plan reaches (its proportions kept): no empty one.
+        int seiten = 0;
+        while (fs::exists(tmp.dir() + "alle" + fall + "-" + std::to_string(seiten + 1) + ".png"))
+            ++seiten;
+        ASSERT_GE(seiten, 1);
+        ASSERT_LE(seiten, breit * hoch);
         long gesamt = 0;
         for (int s = 1; s <= seiten; ++s) {
             SCOPED_TRACE("sheet " + std::to_string(s));

@@ -18,6 +18,7 @@
 #include "printserver/PrevoraErrorLog.h"
 #include "platform/base/testing/Decimal.h"
 #include "platform/base/testing/PdfWoerter.h"
+#include "platform/base/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,46 @@ inline std::vector<const Wort*> finde(const PdfSeiten& s, const std::string& t)
             out.push_back(&w);
     return out;
 }
+
+// An LV long text as the LV detail view hands it over by the clipboard: the
+// A4 page of the view (15 mm left margin, no right margin), the position's
+// first line with a 45 mm hanging indent and tab stops up to 180 mm, the
+// long text indented 45 mm and 10 mm from the right, the price line on tab
+// stops at the page's width.
+// Non-ASCII characters as RTF writes them: \'xx of the ANSI code page.
+inline std::string rtfZeichen(const std::string& t)
+{
+    std::string out;
+    for (unsigned char c : base::toAnsi(t)) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        static const char* hex = "0123456789abcdef";
+        out += "\\'";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+    return out;
+}
+
+inline std::string lvText(const std::string& kurzText, const std::string& langText)
+{
+    const std::string kurz = rtfZeichen(kurzText), lang = rtfZeichen(langText);
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16837\\margl851\\margr0"
+           "\\pard\\li2552\\fi-2552\\tx2552\\tqr\\tx9639\\f0\\fs26\\b 01.02.03\\tab " + kurz + "\\b0\\par "
+           "\\pard\\li2552\\ri567\\fs25 " + lang + "\\par "
+           "\\pard\\tqr\\tx1871\\tx1984\\tx2552\\tx4536\\tqr\\tx6974\\tqr\\tx10206\\fs26\\tab 120,00\\tab m\\tab "
+           "Einheitspreis\\tab :\\tab 5,00\\tab 600,00\\par}";
+}
+
+inline const char* const kLangWorte =
+    "Seitenschutz aus Geländerholm, Zwischenholm und Bordbrett an allen freien Deckenrändern und "
+    "Öffnungen herstellen, vorhalten und nach Gebrauch entfernen. Die Befestigung erfolgt mit "
+    "Schraubzwingen oder einbetonierten Hülsen; Pfosten im Abstand von höchstens zwei Metern, "
+    "Geländerhöhe mindestens einen Meter über der Standfläche. Einschließlich aller Anpassungen "
+    "an Stützen, Unterzüge und Schächte sowie der Umsetzungen im Zuge des Baufortschritts.";
+
 
 class DruckTest : public forms::FormsTest {
 protected:

@@ -4,14 +4,29 @@
 
 #include "DruckTestSupport.h"
 
+#include "core/ValueHelpers.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "plan/tests/PlanTestSupport.h"
 #include "platform/base/Strings.h"
 #include "printing/plan/BZPlanEMF.h"
+#include "printing/plan/PrintWMFBas.h"
+
+#include "controls/metavue/MetavueCtrl.h"
+#include "platform/preview/PreviewControl.h"
+#include "platform/print/Printers.h"
+#include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraCls.h"
+#include "printserver/PrevoraErrorLog.h"
+#include "printserver/tests/DruckPruefer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 namespace {
 
@@ -74,6 +89,202 @@ TEST_F(PlanDruckGemeinsamTest, CommonBlocksPrintTheWindowsListsAndTheTabShownCom
         SCOPED_TRACE(t);
         EXPECT_NE(svg.find(t), std::string::npos);
     }
+}
+
+
+// The schedule of a 300-row plan printed through the opened plan window to
+// the PDF printer, read back by its words.
+using druckpruefer::Wort;
+
+std::vector<const Wort*> finde(const druckpruefer::PdfSeiten& s, const std::string& t)
+{
+    std::vector<const Wort*> out;
+    for (const auto& w : s.woerter)
+        if (w.text == t)
+            out.push_back(&w);
+    return out;
+}
+
+class BauzeitplanDruckTest : public PlanDruckGemeinsamTest {
+protected:
+    void SetUp() override
+    {
+        PlanDruckGemeinsamTest::SetUp();
+        prevora::SetErrorLogPath(core::glPrjPf + "PREVORAErrors.log");
+        ASSERT_TRUE(prevora::PreviewCtl().setDevice(print::pdfPrinterName));
+        prevora::PreviewCtl().setPaperSize(9);
+        prevora::PreviewCtl().killDoc();
+        prevora::PrevoraDocState().DocOpen = false;
+        core::glPPFont = "Arial";
+    }
+    void TearDown() override
+    {
+        if (auto c = prevora::CurrentPrevora())
+            c->Quit();
+        prevora::PreviewCtl().killDoc();
+        prevora::SetErrorLogPath("");
+        PlanDruckGemeinsamTest::TearDown();
+    }
+    // 20 trades of a hazard and 13 measures each: 300 rows, numbered as
+    // the plan numbers them, each measure dated.
+    std::vector<Pos> plan300()
+    {
+        std::vector<Pos> p;
+        for (int g = 1; g <= 20; ++g) {
+            char n[16];
+            std::snprintf(n, sizeof n, "%02d", g);
+            p.push_back({n, 0, g == 1 ? std::string("Erdarbeiten Baugrube Nord") : "Gewerk " + std::to_string(g) + " Rohbau und Ausbau"});
+            p.push_back({std::string(n) + "1", 1, "Absturz Gefahr " + std::to_string(g)});
+            for (int m = 1; m <= 13; ++m) {
+                char nm[16];
+                std::snprintf(nm, sizeof nm, "%s1%02d", n, m);
+                p.push_back({nm, 2, "Massnahme Nr" + std::to_string(g * 100 + m) + " Seitenschutz", 4000 + g * 3 + m, 5});
+            }
+        }
+        return p;
+    }
+    druckpruefer::PdfSeiten drucken(printing::BZPlanEditor& fenster, plan::SGBZPlanBearb02Frm& f, int breit,
+                                    int hoch, const std::string& name)
+    {
+        printing::BZPlanDruckWahl wahl;
+        const std::string emf = core::AktProjekt + ".EMF";
+        std::vector<std::int32_t> grenzen;
+        EXPECT_TRUE(
+            printing::ErzeugeEMF(fenster, wahl, true, 0, "", {f.PSGKan, f.PSFKan, f.PSFInd}, emf, {}, &grenzen));
+        metavue::CMetavueCtrl viewer;
+        auto pp = prevora::PrevoraCls::create();
+        printing::WMF_Drucken(viewer, emf, "Bauzeitplan", -1, breit, hoch, "Q", {}, *pp, 100, 0, 100, 100, grenzen);
+        const std::string pdf = core::glPrjPf + name + ".pdf";
+        pp->SaveDocument(pdf, prevora::DOCTYPE_PDF);
+        if (const char* d = std::getenv("PLAN_PDF_DUMP"))
+            std::filesystem::copy_file(pdf, std::string(d) + name + ".pdf",
+                                       std::filesystem::copy_options::overwrite_existing);
+        pp->Quit();
+        prevora::PreviewCtl().killDoc();
+        return druckpruefer::sichtbar(pdf, druckpruefer::pdfLesen(pdf));
+    }
+};
+
+// Landscape, 1 sheet wide and 8 high, and 1 x 1: only the columns the
+// user sees, every row once and whole (the first position's number
+// included), each sheet used and inside its printable area.
+TEST_F(BauzeitplanDruckTest, ScheduleSheetsHoldEveryRowOnceInsideTheirArea)
+{
+    const auto positionen = plan300();
+    planAnlegen(positionen);
+    ASSERT_TRUE(plan::SGBZPlanBearb02Oeffnen());
+    auto& f = *plan::gSGBZPlanBearb02;
+    auto fenster = printing::PlanFensterFuerDruck(f);
+    struct Fall {
+        int breit, hoch;
+    };
+    for (const Fall fall : {Fall{1, 8}, Fall{1, 1}}) {
+        const std::string name = "bzp" + std::to_string(fall.breit) + "x" + std::to_string(fall.hoch);
+        SCOPED_TRACE(name);
+        auto s = drucken(*fenster, f, fall.breit, fall.hoch, name);
+        ASSERT_EQ(s.groesse.size(), static_cast<std::size_t>(fall.hoch)) << "the sheets asked for";
+        EXPECT_EQ(druckpruefer::leereSeiten(s).size(), 0u);
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::ausserhalb(s)), "");
+        // The grid's internal columns stay out; the user's are printed.
+        for (const char* intern : {"Art", "IDNr", "O", "M"})
+            EXPECT_TRUE(druckpruefer::fehlend(s, {intern}).size() == 1) << intern;
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, {"Nummer", "Beginn", "Dauer", "Ende"})), "");
+        // With their values: the first measure's start date.
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, {core::G_Num2Datum(positionen[2].beginn)})), "");
+        // Every designation whole, every number once: no row cut or doubled.
+        std::vector<std::string> woerter;
+        std::map<std::string, int> nummern;
+        for (const Pos& p : positionen) {
+            for (const auto& w : druckpruefer::woerter(p.text))
+                woerter.push_back(w);
+            ++nummern[p.nr];
+        }
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, woerter)), "");
+        std::map<std::string, int> gedruckt;
+        for (const auto& w : s.woerter)
+            if (nummern.count(w.text) && w.text.size() > 2)
+                ++gedruckt[w.text];
+        for (const auto& [nr, n] : nummern)
+            if (nr.size() > 2)
+                EXPECT_EQ(gedruckt[nr], 1) << nr;
+        // The first position's number stands on its designation's line.
+        const auto erste = finde(s, "Erdarbeiten"), nr01 = finde(s, "01");
+        ASSERT_FALSE(erste.empty());
+        bool daneben = false;
+        for (const auto* w : nr01)
+            daneben = daneben || (w->seite == erste[0]->seite && std::fabs(w->y - erste[0]->y) < 1 && w->x < erste[0]->x);
+        EXPECT_TRUE(daneben) << "the first position's number";
+        if (fall.hoch > 1)
+            continue;
+        // On one sheet the tall plan fills it across and down: its rows stand
+        // in columns side by side, each under the head.
+        double rechts = 0;
+        for (const auto& w : s.woerter)
+            rechts = std::max(rechts, w.rechts);
+        double unten = 0;
+        for (const auto& w : s.woerter)
+            if (w.seite == fall.hoch)
+                unten = std::max(unten, w.unten);
+        const auto [bw, bh] = s.groesse[0];
+        EXPECT_GT(rechts, 0.8 * bw) << "across";
+        EXPECT_GT(unten, 0.8 * bh) << "down";
+    }
+}
+
+// A plan of a few rows on one sheet: it fills the sheet's width, and below
+// its last position no empty grid rows follow (the header column beside it
+// makes the frame higher instead).
+TEST_F(BauzeitplanDruckTest, ASmallPlanFilledTheUpperThirdWithEmptyRows)
+{
+    std::vector<Pos> p = {{"01", 0, "Erdarbeiten Baugrube Nord"}, {"011", 1, "Absturz in die Baugrube"}};
+    for (int m = 1; m <= 6; ++m)
+        p.push_back({"0110" + std::to_string(m), 2, "Absperrung Nr" + std::to_string(m), 4000 + 2 * m, 4});
+    planAnlegen(p);
+    ASSERT_TRUE(plan::SGBZPlanBearb02Oeffnen());
+    auto& f = *plan::gSGBZPlanBearb02;
+    auto fenster = printing::PlanFensterFuerDruck(f);
+    auto s = drucken(*fenster, f, 1, 1, "bzpklein");
+    ASSERT_EQ(s.groesse.size(), 1u);
+    EXPECT_EQ(druckpruefer::liste(druckpruefer::ausserhalb(s)), "");
+    std::vector<std::string> woerter;
+    for (const Pos& x : p)
+        for (const auto& w : druckpruefer::woerter(x.text))
+            woerter.push_back(w);
+    EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, woerter)), "");
+    // The header column beside the rows sets the height: its last line
+    // ("Plannummer") stands at the sheet's foot, its texts far right.
+    double rechts = 0, unten = 0;
+    for (const auto& w : s.woerter) {
+        rechts = std::max(rechts, w.rechts);
+        unten = std::max(unten, w.unten);
+    }
+    EXPECT_GT(rechts, 0.6 * s.groesse[0].first);
+    EXPECT_GT(unten, 0.8 * s.groesse[0].second);
+    // The row numbers' pitch: the rows are as high as the sheet allows them.
+    const auto a = finde(s, "01101"), b = finde(s, "01106");
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_GT((b[0]->y - a[0]->y) / 5, 8.0) << "points a row";
+    // Under the last row the number column is blank: no grey row lines.
+    const std::string pgm = drucktest::run("pdftoppm -r 72 -gray '" + core::glPrjPf + "bzpklein.pdf'");
+    std::istringstream kopf(pgm);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    kopf >> magic >> w >> h >> max;
+    const std::size_t daten = static_cast<std::size_t>(kopf.tellg()) + 1;
+    ASSERT_EQ(magic, "P5");
+    ASSERT_GE(pgm.size(), daten + static_cast<std::size_t>(w) * h);
+    int linien = 0;
+    const int x0 = static_cast<int>(b[0]->x) + 1, x1 = static_cast<int>(b[0]->rechts) - 1;
+    for (int y = static_cast<int>(b[0]->unten) + 6; y < h - 40; ++y) {
+        int grau = 0;
+        for (int x = x0; x <= x1; ++x) {
+            const int v = static_cast<unsigned char>(pgm[daten + static_cast<std::size_t>(y) * w + x]);
+            grau += v > 120 && v < 240;
+        }
+        linien += grau > (x1 - x0) / 2;
+    }
+    EXPECT_EQ(linien, 0) << "empty grid rows under the plan";
 }
 
 } // namespace

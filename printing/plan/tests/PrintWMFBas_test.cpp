@@ -99,13 +99,24 @@ protected:
     metavue::CMetavueCtrl viewer;
 };
 
-TEST_F(PrintWMFBasTest, TilesGiveOnePagePerSheet)
+// The picture keeps its proportions: a sheet it does not reach at that
+// scale (a wide plan asked for three sheets down) is not printed empty.
+TEST_F(PrintWMFBasTest, EmptySheetsWerePrintedWhereThePictureEnded)
 {
-    const std::string emf = planEmf(tmp.dir() + "Bau.EMF", 1200, 800);
-    for (auto [breit, hoch, seiten] : {std::tuple{1, 1, 1}, {2, 1, 2}, {1, 3, 3}, {2, 2, 4}}) {
-        SCOPED_TRACE(std::to_string(breit) + "x" + std::to_string(hoch));
-        const std::string pdf = drucken(emf, breit, hoch, "kachel" + std::to_string(breit) + std::to_string(hoch));
-        EXPECT_EQ(pdfSeiten(pdf), seiten);
+    const std::string breitesBild = planEmf(tmp.dir() + "Bau.EMF", 1200, 800);
+    const std::string hohesBild = planEmf(tmp.dir() + "Hoch.EMF", 400, 2400);
+    struct Fall {
+        const std::string& emf;
+        int breit, hoch, seiten;
+    };
+    for (const Fall& f : {Fall{breitesBild, 1, 1, 1}, {breitesBild, 2, 1, 2}, {breitesBild, 1, 3, 1},
+                          {breitesBild, 2, 2, 2}, {hohesBild, 1, 3, 3}, {hohesBild, 2, 2, 2}}) {
+        SCOPED_TRACE(f.emf + " " + std::to_string(f.breit) + "x" + std::to_string(f.hoch));
+        const std::string name = "kachel" + std::to_string(f.breit) + std::to_string(f.hoch) + std::to_string(f.seiten);
+        const std::string pdf = drucken(f.emf, f.breit, f.hoch, name);
+        EXPECT_EQ(pdfSeiten(pdf), f.seiten);
+        prevora::CurrentPrevora()->Quit();
+        prevora::PreviewCtl().killDoc();
     }
 }
 
@@ -238,7 +249,8 @@ TEST_F(PrintWMFBasTest, TiledPagesAreThoseOfPlayingEveryRecord)
     struct Restore {
         ~Restore() { gfx::Metafile::setSkipHidden(true); }
     } restore;
-    for (auto [breit, hoch] : {std::pair{1, 1}, {2, 1}, {2, 2}}) {
+    // The plan is wider than high: at 2 x 2 it reaches the two sheets across only.
+    for (auto [breit, hoch, seiten] : {std::tuple{1, 1, 1}, {2, 1, 2}, {2, 2, 2}}) {
         const std::string name = std::to_string(breit) + "x" + std::to_string(hoch);
         SCOPED_TRACE(name);
         std::map<bool, std::string> pdf;
@@ -247,8 +259,8 @@ TEST_F(PrintWMFBasTest, TiledPagesAreThoseOfPlayingEveryRecord)
             pdf[skip] = drucken(emf, breit, hoch, name + (skip ? "-ohne" : "-alle"));
             run("pdftoppm -r 100 -png '" + pdf[skip] + "' '" + tmp.dir() + name + (skip ? "-ohne" : "-alle") + "'");
         }
-        ASSERT_EQ(pdfSeiten(pdf[true]), breit * hoch);
-        for (int seite = 1; seite <= breit * hoch; ++seite) {
+        ASSERT_EQ(pdfSeiten(pdf[true]), seiten);
+        for (int seite = 1; seite <= seiten; ++seite) {
             SCOPED_TRACE(seite);
             const std::string nr = "-" + std::to_string(seite);
             const gfx::Image alle = gfx::Image::load(tmp.dir() + name + "-alle" + nr + ".png");
@@ -265,7 +277,7 @@ TEST_F(PrintWMFBasTest, TiledPagesAreThoseOfPlayingEveryRecord)
             EXPECT_EQ(anders, 0);
             EXPECT_GT(dunkel, 20); // every sheet shows part of the plan
         }
-        if (breit * hoch > 1) {
+        if (seiten > 1) {
             EXPECT_LT(std::filesystem::file_size(pdf[true]), std::filesystem::file_size(pdf[false]));
         }
     }
@@ -397,6 +409,42 @@ TEST_F(PrintWMFBasTest, ExportOfADamagedFileShowsTheReason)
     ui.answerMsgBox(forms::vbOK, "Error: ");
     printing::ExcelExport(tmp.dir() + "Bau.EMF");
     EXPECT_FALSE(std::filesystem::exists(tmp.dir() + "Bau.xlsx"));
+}
+
+} // namespace
+
+namespace {
+
+// The sheets down of a picture cut on its row lines: the highest band as low
+// as the lines allow, every sheet asked for used when the rows are enough.
+TEST(Seitenbaender, SpreadRowsOverTheSheetsAskedFor)
+{
+    std::vector<double> zehn;  // the lines under ten rows of 10 below a head of 5
+    for (int m = 1; m <= 10; ++m)
+        zehn.push_back(5 + 10 * m);
+    struct Fall {
+        double hoehe;
+        int seiten;
+        std::vector<double> baender;
+    };
+    const Fall faelle[] = {
+        {105, 1, {0, 105}},
+        {105, 2, {0, 55, 105}},
+        {105, 4, {0, 25, 55, 85, 105}},
+        // a foot of 40 below the last row (a header column beside it)
+        {145, 3, {0, 45, 95, 145}},
+        {145, 4, {0, 35, 75, 105, 145}},
+        // more sheets than rows: one row a sheet (the head with the first), no empty one
+        {105, 20, {0, 15, 25, 35, 45, 55, 65, 75, 85, 95, 105}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::to_string(f.hoehe) + " on " + std::to_string(f.seiten));
+        const auto b = printing::Seitenbaender(f.hoehe, zehn, f.seiten);
+        ASSERT_EQ(b.size(), f.baender.size());
+        for (std::size_t i = 0; i < b.size(); ++i)
+            EXPECT_NEAR(b[i], f.baender[i], 1e-6) << i;
+    }
+    EXPECT_EQ(printing::Seitenbaender(105, {}, 4), (std::vector<double>{0, 105})) << "no row lines: one band";
 }
 
 } // namespace

@@ -24,8 +24,10 @@
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
+#include "printserver/StandardKoepfe.h"
 
 #include "printing/plan/tests/DruckTestSupport.h"
+#include "printserver/tests/DruckPruefer.h"
 #include "plan/PlanDruckLink.h"
 #include "printing/plan/PlanDruckRegistrierung.h"
 
@@ -109,6 +111,24 @@ protected:
         }
         psgInd = static_cast<std::int32_t>(20 + pos.size());
         core::DB_SetLastSatzNr(psgInd, psgKan);
+    }
+
+    // The plan head's client, planning coordinator, plan number and date.
+    void kopfdaten(std::int32_t datum)
+    {
+        auto feld = [this](std::int32_t satz, std::size_t pos, std::size_t breite, const std::string& text) {
+            std::string r = core::DB_GetSatz(psgKan, satz, 256);
+            std::span<char> k(r.data(), r.size());
+            core::SF_PutText(k, pos, breite, text);
+            core::DB_PutSatz(psgKan, satz, 256, r);
+        };
+        feld(2, 9, 43, "Wohnbau Süd GmbH");
+        feld(3, 0, 43, "Ing. Maria Berger");
+        feld(3, 86, 20, "SG-2027-04");
+        std::string r = core::DB_GetSatz(psgKan, 6, 256);
+        std::span<char> k(r.data(), r.size());
+        core::SF_PutI32(k, 172, datum);
+        core::DB_PutSatz(psgKan, 6, 256, r);
     }
 
     // A chart task of d days from the day number start; returns its number.
@@ -571,3 +591,187 @@ TEST_F(SGPlanDruckenTest, ACancelledPrintDialogEndsTheRunQuietly)
 }
 
 } // namespace
+
+TEST_F(SGPlanDruckenTest, PastedLongTextsRanPastThePagesRightEdge)
+{
+    const std::string kurz = "Seitenschutz an allen Deckenrändern (Brust-, Knie- und Fußwehr)";
+    const std::string lang = std::string(kLangWorte) + " " + kLangWorte;
+    planAnlegen({
+        {"01", 0, "Rohbau", 0, 0, 0, "", ""},
+        {"0101", 1, "Absturz", 0, 0, 0, "", "", {"", "", ""}, {lvText(kurz, lang), lvText(kurz, kLangWorte), "", "", ""}},
+    });
+    auto s = drucken(0);
+    ASSERT_FALSE(s.woerter.empty());
+    std::vector<std::string> erwartet;
+    for (int i = 0; i < 2; ++i) {
+        for (const auto& w : druckpruefer::woerter("01.02.03 " + kurz + " " + (i ? kLangWorte : lang) +
+                                                   " 120,00 m Einheitspreis : 5,00 600,00"))
+            erwartet.push_back(w);
+    }
+    EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, erwartet)), "");
+    EXPECT_EQ(druckpruefer::liste(druckpruefer::ausserhalb(s)), "");
+}
+
+// Designations of 43 characters wrap inside their column in each form, over
+// as many lines as they need: every word printed whole, inside its column.
+TEST_F(SGPlanDruckenTest, DesignationsWereCutAtTheirColumnsWidth)
+{
+    struct Bez {
+        std::int16_t art;
+        const char* text;
+    };
+    const Bez bez[] = {
+        {0, "Baustelleneinrichtung Rohbau Nordflügel BT1"},
+        {1, "Absturzgefahr Deckenränder Öffnung Schacht"},
+        {2, "Seitenschutz an allen Deckenrändern (Brust-"},
+        {2, "Abdeckung von Deckenöffnungen, tragfähig ab"},
+        {2, "Netze spannen, Absperrung im Schwenkbereich"},
+        {3, "Fassadengerüst mit Seitenschutz Bordbretter"},
+    };
+    std::vector<Position> pos;
+    const char* nummern[] = {"01", "0101", "010101", "010102", "010103", "010104"};
+    for (std::size_t i = 0; i < std::size(bez); ++i)
+        pos.push_back({nummern[i], bez[i].art, bez[i].text, 0, 0, 0, "", ""});
+    planAnlegen(pos);
+    struct Form {
+        std::int16_t maske;
+        std::array<std::pair<int, int>, 4> spalte;  // by kind: x from, to (1/10 mm from the trade's x)
+    };
+    const Form formen[] = {
+        {0, {{{250, 1900}, {250, 1900}, {250, 950}, {250, 950}}}},
+        {1, {{{0, 390}, {400, 780}, {800, 1180}, {800, 1190}}}},
+        {2, {{{0, 580}, {650, 1230}, {1300, 1880}, {1300, 1690}}}},
+    };
+    for (const Form& f : formen) {
+        SCOPED_TRACE(f.maske);
+        auto s = drucken(f.maske);
+        ASSERT_FALSE(s.woerter.empty());
+        std::vector<std::string> alle;
+        for (const Bez& b : bez)
+            for (const auto& w : druckpruefer::woerter(b.text))
+                alle.push_back(w);
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, alle)), "");
+        // The reference: the net area's left edge, where the trade's designation
+        // (table forms) or number (detailed form) begins.
+        const auto ref = finde(s, f.maske == 0 ? "01" : "Baustelleneinrichtung");
+        ASSERT_FALSE(ref.empty());
+        const double x0 = ref[0]->x;
+        for (const Bez& b : bez) {
+            const auto [von, bis] = f.spalte[static_cast<std::size_t>(b.art)];
+            for (const auto& w : druckpruefer::woerter(b.text)) {
+                if (w.size() < 6)
+                    continue;  // short words stand in several designations
+                bool drin = false;
+                for (const Wort* p : finde(s, w))
+                    drin = drin || (p->x >= x0 + von * kPt - 0.5 && p->rechts <= x0 + bis * kPt + 0.5);
+                EXPECT_TRUE(drin) << w << " inside " << von << " to " << bis;
+            }
+        }
+        prevora::CurrentPrevora()->Quit();
+        prevora::PreviewCtl().killDoc();
+    }
+}
+
+// The plan's print header carries what its plan head carries: plan number
+// and date under the title, the client and the planning coordinator.
+TEST_F(SGPlanDruckenTest, ThePlanHeaderHeldOnlyTheProjectsName)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    planAnlegen(fixture(task(b, 12), task(b + 5, 1)));
+    kopfdaten(b);
+    drucken(0);
+    auto pp = prevora::CurrentPrevora();
+    ASSERT_TRUE(pp);
+    EXPECT_EQ(pp->KopfVar(5), "SiGe-Plan detailliert");
+    EXPECT_EQ(pp->KopfVar(6), "Plannummer SG-2027-04   Datum 01.03.2027");
+    EXPECT_EQ(pp->KopfVar(7), "Bauherr: Wohnbau Süd GmbH");
+    EXPECT_EQ(pp->KopfVar(10), "Planungskoordination: Ing. Maria Berger");
+    EXPECT_EQ(pp->KopfVar(2), "P35") << "the SiGe plan keeps the standard header text";
+}
+
+// A plan of 300 positions with designations of full length and long texts,
+// typed and pasted from the LV detail view, in the detailed and the compact
+// form: every stored word printed, each inside its column and on the sheet.
+TEST_F(SGPlanDruckenTest, EveryStoredWordOfALargePlanStandsInItsColumn)
+{
+    const char* gefahr = "Absturz von Deckenrändern, Öffnungen, Dach";
+    const char* massnahmen[3] = {"Seitenschutz an allen Deckenrändern (Brust-", "Abdeckung von Deckenöffnungen, tragfähig ab",
+                                 "Netze spannen, Absperrung im Schwenkbereich"};
+    const std::string getippt = "Vor Beginn der Arbeiten prüfen und täglich kontrollieren, Mängel sofort melden.";
+    std::vector<Position> pos;
+    for (int g = 1; g <= 20; ++g) {
+        char n[8];
+        std::snprintf(n, sizeof n, "%02d", g);
+        pos.push_back({n, 0, "Gewerk Rohbau Bauteil Nord und Süd Abschn.", 0, 0, 0, "", "G" + std::string(n)});
+        pos.push_back({std::string(n) + "1", 1, gefahr, 0, 0, 0, "", ""});
+        for (int m = 1; m <= 13; ++m) {
+            char nm[8];
+            std::snprintf(nm, sizeof nm, "%s1%02d", n, m);
+            Position p{nm, 2, massnahmen[m % 3], 0, 0, 0, "GZ1", "G" + std::string(n)};
+            if (m == 1)
+                p.texte = {lvText("Seitenschutz herstellen", kLangWorte), lvText("Geländer vorhalten", kLangWorte), "", "", ""};
+            else if (m % 4 == 0)
+                p.texte = {getippt, "", "", "", ""};
+            pos.push_back(p);
+        }
+    }
+    planAnlegen(pos);
+    kopfdaten(core::G_Datum2Num("01.03.2027"));
+    // The shipped header library, so that the header is printed (and checked) too.
+    const std::string kopfDatei = core::glPPDruckKopfFile;
+    core::glPPDruckKopfFile = "PPStandard";
+    struct Zurueck {
+        std::string datei;
+        ~Zurueck() { core::glPPDruckKopfFile = datei; }
+    } zurueck{kopfDatei};
+    ASSERT_TRUE(prevora::WriteStandardDruckKoepfe(core::glExePf + "PPStandard.dkf"));
+    for (std::int16_t maske : {0, 1}) {
+        SCOPED_TRACE(maske);
+        auto s = drucken(maske);
+        ASSERT_GT(s.groesse.size(), 3u);
+        std::int32_t ul = 0, ur = 0, uo = 0, uu = 0;
+        prevora::CurrentPrevora()->GetUnprintableAreas(&ul, &ur, &uo, &uu, maske == 0 ? 1 : 2);
+        const druckpruefer::Bereich bedruckbar{ul * kPt, uo * kPt, ur * kPt, uu * kPt};
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, {"SiGe-Plan", "Wohnanlage", "SG-2027-04", "Berger"})), "")
+            << "the header";
+        std::vector<std::string> erwartet;
+        for (const Position& p : pos) {
+            for (const auto& w : druckpruefer::woerter(p.bez))
+                erwartet.push_back(w);
+            if (maske == 0) {
+                if (p.texte[0] == getippt)
+                    for (const auto& w : druckpruefer::woerter(getippt))
+                        erwartet.push_back(w);
+                if (!p.texte[1].empty())
+                    for (const auto& w : druckpruefer::woerter(kLangWorte))
+                        erwartet.push_back(w);
+            }
+        }
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, erwartet)), "");
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::ausserhalb(s, bedruckbar)), "");
+        // The columns of a designation's line: nothing runs over its right edge.
+        const auto ref = finde(s, maske == 0 ? "01" : "Gewerk");
+        ASSERT_FALSE(ref.empty());
+        const double x0 = ref[0]->x;
+        std::vector<std::pair<int, int>> spalten;
+        if (maske == 0)
+            spalten = {{0, 250}, {250, 950}, {960, 1170}};
+        else
+            spalten = {{0, 390}, {400, 780}, {800, 1180}, {1200, 1390}};
+        for (const Wort& nr : s.woerter) {
+            if (maske == 0 && !(nr.text.size() == 5 && std::abs(nr.x - x0) < 1))
+                continue;  // the detailed form: a measure's line, by its number
+            for (auto [von, bis] : spalten) {
+                const auto ueber = druckpruefer::ueberSpalte(s, x0 + von * kPt, x0 + bis * kPt, [&](const Wort& w) {
+                    // The compact form's rows: below the page's header and legend.
+                    return w.seite == nr.seite && (maske == 1 ? w.y >= ref[0]->y - 1 : std::fabs(w.y - nr.y) < 1);
+                });
+                EXPECT_EQ(druckpruefer::liste(ueber), "") << von << " to " << bis;
+            }
+            if (maske == 1)
+                break;  // the compact form: all lines at once
+        }
+        prevora::CurrentPrevora()->Quit();
+        prevora::PreviewCtl().killDoc();
+    }
+}

@@ -7,6 +7,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/grid/Spread.h"
 #include "printing/plan/tests/DruckTestSupport.h"
+#include "printserver/tests/DruckPruefer.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,47 @@ TEST_F(SPADruckenTest, CompactFormKeepsEveryEntryInsideTheBody)
         EXPECT_LE(w.y, unten) << w.text << " on page " << w.seite;
     }
     EXPECT_EQ(gedruckt, eintraege);
+}
+
+} // namespace
+
+namespace {
+
+// An LV long text pasted into a section: it runs on the entry's first page
+// under its label, across the print's text column, every word whole; the
+// header names the document's kind.
+TEST_F(SPADruckenTest, APastedDetailTextLeftItsLabelAloneInAQuarterColumn)
+{
+    const std::string kurz = "Dachrinne und Fallrohre reinigen";
+    std::string lang;
+    for (int i = 0; i < 4; ++i)
+        lang += std::string(kLangWorte) + " ";
+    anlegen({{"01", 0, "Dach und Fassade"}, {"0101", 1, "Dachrinne reinigen", {"", lvText(kurz, lang), "", "", "", "", ""}}});
+    auto s = drucken(0);
+    ASSERT_FALSE(s.woerter.empty());
+    EXPECT_EQ(prevora::CurrentPrevora()->KopfVar(2), "Unterlage für spätere Arbeiten");
+    std::vector<std::string> erwartet = druckpruefer::woerter("01.02.03 " + kurz + " " + lang +
+                                                              " 120,00 m Einheitspreis : 5,00 600,00");
+    EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, erwartet)), "");
+    EXPECT_EQ(druckpruefer::liste(druckpruefer::ausserhalb(s)), "");
+    // The first page holds the label and the text's beginning.
+    const auto label = finde(s, "Häufigkeit");
+    ASSERT_EQ(label.size(), 1u);
+    EXPECT_EQ(label[0]->seite, 1);
+    // The text's lines below its first: where they begin and end on page 1.
+    double links = 1e9, rechts = 0;
+    int ersteSeite = 0;
+    for (const auto& w : s.woerter) {
+        if (w.seite != 1 || w.y < label[0]->y + 20 || w.x < label[0]->x)
+            continue;
+        links = std::min(links, w.x);
+        rechts = std::max(rechts, w.rechts);
+        ersteSeite += w.text == "Geländerholm,";
+    }
+    EXPECT_GT(ersteSeite, 0) << "the text begins under its label";
+    // The column from 55 mm to the right edge: the text spans most of it.
+    const double spalte = s.groesse[0].first - label[0]->x - (550 - 250) * kPt - 150 * kPt;
+    EXPECT_GT(rechts - links, 0.6 * spalte) << links << " to " << rechts;
 }
 
 } // namespace
