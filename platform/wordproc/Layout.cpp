@@ -271,20 +271,35 @@ struct Layout::Impl {
     // Where the text after the tab at offset i, standing at x, begins: at
     // the next stop beyond x for a left stop; a right stop ends that text
     // at the stop, a centred one centres it on the stop, a decimal one puts
-    // its decimal separator there. Text wider than the room before its stop
-    // begins at x, so it never goes back over what stands before it. Past
-    // the last stop the default stops are left ones.
+    // its decimal separator there. Where that would leave less than a blank
+    // of the tab's font after what stands before it, the text goes on to the
+    // next stop, so two figures never run into one. Past the last stop the
+    // default stops are left ones.
     double tabEnd(const Document& doc, const Paragraph& p, std::size_t i, double x)
     {
+        double gap = -1;
+        auto fits = [&](double start) {
+            if (gap < 0) {
+                std::size_t r = 0, at = 0;
+                while (r + 1 < p.runs.size() && at + p.runs[r].length <= i)
+                    at += p.runs[r++].length;
+                const CharFormat& cf = doc.format(p.runs.empty() ? 0 : p.runs[r].format);
+                gap = width(metrics(cf), cf, U' ');
+            }
+            return start >= x + gap;
+        };
         for (const TabStop& t : p.format.sortedTabs()) {
             if (t.pos <= x + 0.5)
                 continue;
+            double start = t.pos;
             switch (t.kind) {
             case TabKind::Left: return t.pos;
-            case TabKind::Right: return std::max(x, t.pos - segmentWidth(doc, p, i, false));
-            case TabKind::Center: return std::max(x, t.pos - segmentWidth(doc, p, i, false) / 2);
-            case TabKind::Decimal: return std::max(x, t.pos - segmentWidth(doc, p, i, true));
+            case TabKind::Right: start = t.pos - segmentWidth(doc, p, i, false); break;
+            case TabKind::Center: start = t.pos - segmentWidth(doc, p, i, false) / 2; break;
+            case TabKind::Decimal: start = t.pos - segmentWidth(doc, p, i, true); break;
             }
+            if (fits(start))
+                return start;
         }
         const int d = std::max(doc.defaultTab(), 1);
         return (std::floor(x / d) + 1) * d;

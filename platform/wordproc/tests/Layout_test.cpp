@@ -82,7 +82,7 @@ TEST(Layout, TabsGoToTheParagraphsStopsThenToTheDefaultDistance)
 // Right, centred and decimal stops place the text after the tab by its
 // width (up to the next tab), so that figures line up at their stop and a
 // figure after a figure never glues on to it; text wider than its room
-// begins right after the tab.
+// (less than a blank after what stands before it) goes on to the next stop.
 TEST(Layout, RightCentredAndDecimalStopsAlignTheTextThatFollowsThem)
 {
     base::setLocale("de_AT");
@@ -99,7 +99,9 @@ TEST(Layout, RightCentredAndDecimalStopsAlignTheTextThatFollowsThem)
         {"centred", "a\t12,50", {{2000, TabKind::Center}}, 2, 1750},
         {"decimal", "a\t1.250,00", {{2000, TabKind::Decimal}}, 2, 1500},
         {"decimal without separator", "a\t125", {{2000, TabKind::Decimal}}, 2, 1700},
-        {"overrun", "a\tzu breit", {{500, TabKind::Right}}, 2, 100},
+        {"overrun, to the default stop", "a\tzu breit", {{500, TabKind::Right}}, 2, 720},
+        {"overrun, to the next stop", "a\tzu breit", {{500, TabKind::Right}, {1200, TabKind::Left}}, 2, 1200},
+        {"no blank left before the stop", "\t5\t600", {{1000, TabKind::Right}, {1300, TabKind::Right}}, 3, 1440},
         {"two figures, first", "\t5\t26.173,13", {{1000, TabKind::Right}, {3000, TabKind::Right}}, 1, 900},
         {"two figures, second", "\t5\t26.173,13", {{1000, TabKind::Right}, {3000, TabKind::Right}}, 3, 2100},
         {"after the last stop", "a\tb\tc", {{500, TabKind::Right}}, 4, 720},
