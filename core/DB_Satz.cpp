@@ -2660,21 +2660,40 @@ void unterbrocheneSortierungAbschliessen(const std::string& fileName)
     sortKopieNachholen(fileName, pfad);
 }
 
-void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer)
+namespace {
+
+// beiMeldung: a record read, which looks beside the file only when the
+// watch saw a copy made or left there since the last look
+// (DB_Sortwache.cpp); else one failed stat in the usual case, without a
+// string made for it.
+void sortierungAmKanalAbschliessen(int16_t nummer, bool beiMeldung)
 {
     if (schreibpuffer(nummer) || !files::isOpen(nummer))
         return;  // a session reads and writes its own bytes
-    // One failed stat in the usual case, without a string made for it.
     static std::string pfad;
     pfad = files::openPath(nummer);
+    if (!sortKopieVielleicht(nummer, pfad) && beiMeldung)
+        return;
     const std::size_t laenge = pfad.size();
     pfad += ".sort~";
     struct stat st {};
     if (::stat(pfad.c_str(), &st) != 0)
         return;
     const std::string datei = pfad.substr(0, laenge), kopie = pfad;
+    // A copy not dealt with (an error reaches the caller) is looked for
+    // again by the next call.
+    struct Nochmal {
+        int16_t nummer;
+        bool erledigt = false;
+        ~Nochmal()
+        {
+            if (!erledigt)
+                sortKopieVergessen(nummer);
+        }
+    } nochmal{nummer};
     try {
         sortKopieNachholen(datei, kopie);
+        nochmal.erledigt = true;
     } catch (const base::RuntimeError& e) {
         if (e.number() != 75)
             throw;
@@ -2686,8 +2705,15 @@ void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer)
                 return;  // gone, or its sort is at work
             throw base::RuntimeError(70, {}, datei + ": unterbrochenes Sortieren oder Einfuegen (" + kopie + ")");
         });
+        nochmal.erledigt = true;
     }
 }
+
+} // namespace
+
+void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer) { sortierungAmKanalAbschliessen(nummer, false); }
+
+void unterbrocheneSortierungVorDemLesen(int16_t nummer) { sortierungAmKanalAbschliessen(nummer, true); }
 
 } // namespace dbengine
 
