@@ -257,17 +257,17 @@ void unterbrocheneSortierungAbschliessen(const std::string& fileName);
 void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer);
 // The same before a record read: no look beside the file while the
 // folder's watch saw no sort copy made or left there since this number
-// last looked (sortKopieVielleicht), so a walk pays one read of the watch
-// per record, not a stat of a missing path.
+// last looked (sortKopieVielleicht), so a walk pays one question to the
+// watch per record, not a stat of a missing path and a copy of its name.
 void unterbrocheneSortierungVorDemLesen(int16_t nummer);
-// Whether nummer, now naming the file at pfad, must look beside it for a
-// sort copy (one read of the watch's queued events): false only while the
-// folder is watched and no copy was made,
-// written or left there since nummer last looked; true the first time a
-// number names a file, and always where the watch cannot see every copy
-// (a network file system, another thread, a folder not watchable). The
-// caller looks whenever it is true (DB_Sortwache.cpp).
-bool sortKopieVielleicht(int16_t nummer, const std::string& pfad);
+// Whether nummer, in its opening oeffnung (files::openSerial), must look
+// beside its file for a sort copy (asking the watch what it has queued):
+// false only while the folder is watched and no copy was made, written or
+// left there since nummer last looked; true the first time for an opening,
+// and always where the watch cannot see every copy (a network file system,
+// a folder not watchable). The caller looks whenever it is true
+// (DB_Sortwache.cpp).
+bool sortKopieVielleicht(int16_t nummer, uint64_t oeffnung);
 // Makes the next sortKopieVielleicht of nummer true (a copy found could not
 // be dealt with).
 void sortKopieVergessen(int16_t nummer) noexcept;

@@ -2668,12 +2668,17 @@ namespace {
 // string made for it.
 void sortierungAmKanalAbschliessen(int16_t nummer, bool beiMeldung)
 {
-    if (schreibpuffer(nummer) || !files::isOpen(nummer))
+    if (schreibpuffer(nummer))
         return;  // a session reads and writes its own bytes
+    if (beiMeldung) {
+        const uint64_t oeffnung = files::openSerial(nummer);
+        if (oeffnung == 0 || !sortKopieVielleicht(nummer, oeffnung))
+            return;
+    } else if (!files::isOpen(nummer)) {
+        return;
+    }
     static std::string pfad;
     pfad = files::openPath(nummer);
-    if (!sortKopieVielleicht(nummer, pfad) && beiMeldung)
-        return;
     const std::size_t laenge = pfad.size();
     pfad += ".sort~";
     struct stat st {};

@@ -5,8 +5,8 @@
 // One inotify instance of the process watches the folder of every file that
 // a record read asks about. The kernel queues its events as they happen,
 // before a process waiting for the other process's end is told of it; each
-// record read takes what is queued (one read of the instance, which is
-// cheaper than the stat of a missing path and needs no string): a sort
+// record read asks the instance how much is queued (one ioctl, cheaper
+// than the stat of a missing path, and no path made) and reads it: a sort
 // copy's name among them (made, or closed after writing: a sort or add
 // begun, ended, or its process gone) advances the watch's count, and a
 // channel whose count lags behind looks beside its file once, as every
@@ -19,6 +19,7 @@
 // leaves the parent's instance to the parent and makes its own.
 #include "core/DBEngine_p.h"
 
+#include "platform/files/FileNumbers.h"
 #include "platform/files/FileSystem.h"
 
 #include <array>
@@ -30,6 +31,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace core::dbengine {
@@ -51,6 +53,10 @@ bool istSortKopie(std::string_view name)
 // may have dropped one) advances gStand.
 void meldungenLesen()
 {
+    // Asked first: cheaper than a read that finds nothing.
+    int wartend = 0;
+    if (::ioctl(gFd, FIONREAD, &wartend) == 0 && wartend == 0)
+        return;
     alignas(struct inotify_event) char puffer[4096];
     for (;;) {
         const ssize_t n = ::read(gFd, puffer, sizeof puffer);
@@ -91,7 +97,7 @@ bool instanzMachen()
 
 // What a channel saw when it last looked beside its file.
 struct KanalStand {
-    std::string pfad;        // the file it looked beside
+    uint64_t oeffnung = 0;   // the opening of the number it looked for (files::openSerial)
     uint64_t stand = 0;      // gStand then
     int instanz = -1;        // gInstanz when its folder was watched
     bool beobachtet = false; // its folder is watched: it looks again when gStand moves
@@ -116,18 +122,18 @@ bool beobachten(const std::string& pfad)
 
 } // namespace
 
-bool sortKopieVielleicht(int16_t nummer, const std::string& pfad)
+bool sortKopieVielleicht(int16_t nummer, uint64_t oeffnung)
 {
     if (nummer < 1 || std::size_t(nummer) >= gKanaele.size())
         return true;
     KanalStand& k = gKanaele[std::size_t(nummer)];
-    if (k.pfad != pfad || k.instanz != gInstanz) {
-        // First asked about this file here (or in this process): watched
-        // from now on where it can be, before the caller's look, so that
-        // nothing made after the look goes unseen.
-        k.pfad = pfad;
+    if (k.oeffnung != oeffnung || k.instanz != gInstanz) {
+        // First asked about this opening here (or in this process): its
+        // folder watched from now on where it can be, before the caller's
+        // look, so that nothing made after the look goes unseen.
+        k.oeffnung = oeffnung;
         k.instanz = gInstanz;
-        k.beobachtet = beobachten(pfad);
+        k.beobachtet = beobachten(files::openPath(nummer));
         if (k.beobachtet)
             meldungenLesen();
         k.stand = gStand;
