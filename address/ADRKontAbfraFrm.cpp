@@ -104,8 +104,10 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
     // The address columns, read once per address with a hit.
     std::string adresse[6];
     // In match-code order, each address once while other workstations
-    // insert or delete.
-    ADRV3Cls::Lauf lauf(adr, erster, letzter);
+    // insert or delete: the walk finds its bounds by their match codes
+    // again under the store lock, since erster and letzter, found without
+    // it, may name other addresses by now.
+    ADRV3Cls::Lauf lauf(adr, f.vonMatch, f.bisMatch);
     for (std::int32_t gelesen = 1;; ++gelesen) {
         if (gelesen % 10 == 0) {
             lauf.Aussetzen();  // the status bar lets events run

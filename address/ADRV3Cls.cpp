@@ -58,7 +58,14 @@ bool ADRV3Cls::OpenADR(std::int16_t AccessMode)
 {
     bool ok = true;
     std::string name = adrDatei_;
-    core::DB_Open(name, AccessMode, adrKan_, ind_, adrKanWasOpen_);
+    // An empty or blank master file beside a block file with chains lost
+    // its addresses: damage, left as it is, not opened as a new store.
+    if (core::DB_BloeckeBelegt(adfDatei_) && !core::DB_NichtLeerPruefen(name)) {
+        adrKan_ = 0;
+        ind_ = 0;
+    } else {
+        core::DB_Open(name, AccessMode, adrKan_, ind_, adrKanWasOpen_);
+    }
     if (adrKan_ < 1)
         ok = false;
     // The block file is opened even when the master file failed.
@@ -103,11 +110,29 @@ namespace {
 constexpr std::int32_t kLaufBlock = 128;
 } // namespace
 
-ADRV3Cls::Lauf::Lauf(ADRV3Cls& adr, std::int32_t von, std::int32_t bis)
-    : adr_(adr), naechster_(std::max<std::int32_t>(von, ADRErsterSatz)), fenster_(adr.adfKan_)
+ADRV3Cls::Lauf::Lauf(ADRV3Cls& adr, std::int32_t von, std::int32_t bis) : adr_(adr), fenster_(adr.adfKan_)
 {
     core::DB_Speichersperre sperre(adr_.adrKan_);
     adr_.GetIndexADR();
+    beginnen(von, bis);
+}
+
+ADRV3Cls::Lauf::Lauf(ADRV3Cls& adr, std::string vonMatch, std::string bisMatch) : adr_(adr), fenster_(adr.adfKan_)
+{
+    core::DB_Speichersperre sperre(adr_.adrKan_);
+    adr_.GetIndexADR();
+    std::int32_t von = std::max<std::int32_t>(adr_.AdrSatzNrvonMatchUngefähr(vonMatch), ADRErsterSatz);
+    std::int32_t bis = adr_.ind_;
+    if (!base::Trim(bisMatch).empty())
+        bis = adr_.AdrSatzNrvonMatchUngefähr(bisMatch);
+    if (bis < von)
+        std::swap(von, bis);
+    beginnen(std::max<std::int32_t>(von, ADRErsterSatz), std::min(bis, adr_.ind_));
+}
+
+void ADRV3Cls::Lauf::beginnen(std::int32_t von, std::int32_t bis)
+{
+    naechster_ = std::max<std::int32_t>(von, ADRErsterSatz);
     bisEnde_ = bis >= adr_.ind_;
     if (bis < naechster_) {
         fertig_ = true;

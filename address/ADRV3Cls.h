@@ -107,16 +107,25 @@ public:
     class Lauf {
     public:
         Lauf(ADRV3Cls& adr, std::int32_t von, std::int32_t bis);
+        // The same walk between two match codes, their places found under
+        // the store lock as the walk begins (as AdrSatzNrvonMatchUngefähr
+        // finds them; an empty vonMatch from the first address, an empty
+        // bisMatch to the file's end, reversed bounds swapped): record
+        // numbers found before would name other addresses once another
+        // process inserted or deleted since.
+        Lauf(ADRV3Cls& adr, std::string vonMatch, std::string bisMatch);
         bool Weiter();
         void Aussetzen() noexcept;
         // The record number of the current address when its block was read.
         std::int32_t SatzNr() const noexcept { return erster_ + pos_ - 1; }
 
     private:
+        // Sets the walk up from record von to record bis, under the store lock.
+        void beginnen(std::int32_t von, std::int32_t bis);
         bool blockLesen();
 
         ADRV3Cls& adr_;
-        std::int32_t naechster_;   // record number where the walk goes on, as last seen
+        std::int32_t naechster_ = 0;  // record number where the walk goes on, as last seen
         bool bisEnde_ = false;     // to the file's end
         std::string bisMatch_;     // match code of the last address (ANSI, 10 bytes), unless bisEnde_
         std::string letzterMatch_; // match code of the last address taken (ANSI), empty before the first

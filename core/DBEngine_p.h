@@ -251,9 +251,26 @@ void unterbrocheneSortierungAbschliessen(const std::string& fileName);
 // process cannot write the file, waited for, up to SperrWarteZeit, then
 // 70), so that nobody reads half of it, or writes what finishing it later
 // would undo. One failed stat when nothing lies beside the file. Nothing
-// while a session holds the number's bytes. Not under a lock of the
-// file's records held by this process, which finishing it would wait for.
+// while a session holds the number's bytes. Not under a lock of the file's
+// records held by this process, which finishing it would wait for. Called
+// before writes, store locks and header reads.
 void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer);
+// The same before a record read: no look beside the file while the
+// folder's watch saw no sort copy made or left there since this number
+// last looked (sortKopieVielleicht), so a walk pays one question to the
+// watch per record, not a stat of a missing path and a copy of its name.
+void unterbrocheneSortierungVorDemLesen(int16_t nummer);
+// Whether nummer, in its opening oeffnung (files::openSerial), must look
+// beside its file for a sort copy (asking the watch what it has queued):
+// false only while the folder is watched and no copy was made, written or
+// left there since nummer last looked; true the first time for an opening,
+// and always where the watch cannot see every copy (a network file system,
+// a folder not watchable). The caller looks whenever it is true
+// (DB_Sortwache.cpp).
+bool sortKopieVielleicht(int16_t nummer, uint64_t oeffnung);
+// Makes the next sortKopieVielleicht of nummer true (a copy found could not
+// be dealt with).
+void sortKopieVergessen(int16_t nummer) noexcept;
 // An insert, add or delete that a process left in the middle of moving
 // records (<fileName>.move~ beside the file) is finished from its journal:
 // every record once, an add's record written, an insert's gap taken out

@@ -166,14 +166,22 @@ std::string gesperrtText(const std::string& name)
 
 // Whether the first size bytes of the file at name are all NUL (a creation
 // cut short); false when it cannot be read.
-bool nurNullBytes(const std::string& name, int32_t size)
+bool nurNullBytes(const std::string& name, int64_t size)
 {
     std::ifstream in(name, std::ios::binary);
-    std::vector<char> b(static_cast<std::size_t>(std::max(size, 0)));
-    in.read(b.data(), static_cast<std::streamsize>(b.size()));
-    if (in.gcount() != static_cast<std::streamsize>(b.size()))
-        return false;
-    return std::all_of(b.begin(), b.end(), [](char c) { return c == '\0'; });
+    // Piece by piece up to the first byte that is not NUL (at once, for a
+    // file with a header).
+    std::vector<char> b(static_cast<std::size_t>(std::clamp<int64_t>(size, 0, 65536)));
+    for (int64_t rest = std::max<int64_t>(size, 0); rest > 0;) {
+        const auto n = static_cast<std::streamsize>(std::min<int64_t>(rest, int64_t(b.size())));
+        in.read(b.data(), n);
+        if (in.gcount() != n)
+            return false;
+        if (!std::all_of(b.begin(), b.begin() + n, [](char c) { return c == '\0'; }))
+            return false;
+        rest -= n;
+    }
+    return true;
 }
 
 } // namespace
@@ -539,6 +547,33 @@ bool DB_KopfPruefen(int16_t channel)
                                                         " endet hinter dem Dateiende (" + std::to_string(länge) +
                                                         " Bytes)");
            }) == dbengine::Schritt::Erledigt;
+}
+
+bool DB_NichtLeerPruefen(const std::string& name)
+{
+    dbengine::fehlerKontext() = "DB_Open | " + name;
+    return dbengine::wiederholbar("1101", [&] {
+               std::error_code ec;
+               const auto size = std::filesystem::file_size(name, ec);
+               if (ec)
+                   return;  // missing: DB_Open decides
+               if (size == 0 || nurNullBytes(name, int64_t(size)))
+                   throw base::RuntimeError(63, {}, name + ": " + std::to_string(size) +
+                                                        (size == 0 ? " Bytes" : " Bytes, nur NUL") +
+                                                        ", die Satzdatei hat ihre Saetze verloren");
+           }) == dbengine::Schritt::Erledigt;
+}
+
+bool DB_BloeckeBelegt(const std::string& name)
+{
+    DBDateiArt art;
+    if (!DB_DateiArtVon(name, art))
+        return false;
+    std::ifstream in(name, std::ios::binary);
+    char kopf[4];
+    if (!in.read(kopf, sizeof kopf))
+        return false;
+    return dbengine::getI32(kopf) >= art.ErsterSatz;
 }
 
 } // namespace core

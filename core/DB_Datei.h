@@ -82,6 +82,20 @@ void DB_GetLastSatzNr(int32_t& lastRecord, int16_t channel, bool byName = false,
 // gives False. True for a sound header. 52 when the channel is not open.
 bool DB_KopfPruefen(int16_t channel);
 
+// For a file whose partner shows that it held records (a master file beside
+// a block file with chains), checked before DB_Open, which takes a file of
+// 0 bytes or of NUL bytes only for a creation cut short and writes a new
+// header over it: such a file lost its records and is damage. Damage shows
+// the engine's error dialog (error 63, the file named, buttons "1101"):
+// retry checks again, cancel gives False; the file is not touched. True
+// for any other file, a missing one included.
+bool DB_NichtLeerPruefen(const std::string& name);
+
+// True when the block file at name counts blocks in use in its header (its
+// last block at or past its first data block); false for a missing file,
+// one shorter than a header, or one whose header counts none.
+bool DB_BloeckeBelegt(const std::string& name);
+
 // closeMode 1: DB_Close(channel, False); 2: closes the file number directly;
 // then deletes the file name when it exists with a size above 0. Every error
 // is ignored and the next step taken.

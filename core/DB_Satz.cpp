@@ -2660,11 +2660,23 @@ void unterbrocheneSortierungAbschliessen(const std::string& fileName)
     sortKopieNachholen(fileName, pfad);
 }
 
-void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer)
+namespace {
+
+// beiMeldung: a record read, which looks beside the file only when the
+// watch saw a copy made or left there since the last look
+// (DB_Sortwache.cpp); else one failed stat in the usual case, without a
+// string made for it.
+void sortierungAmKanalAbschliessen(int16_t nummer, bool beiMeldung)
 {
-    if (schreibpuffer(nummer) || !files::isOpen(nummer))
+    if (schreibpuffer(nummer))
         return;  // a session reads and writes its own bytes
-    // One failed stat in the usual case, without a string made for it.
+    if (beiMeldung) {
+        const uint64_t oeffnung = files::openSerial(nummer);
+        if (oeffnung == 0 || !sortKopieVielleicht(nummer, oeffnung))
+            return;
+    } else if (!files::isOpen(nummer)) {
+        return;
+    }
     static std::string pfad;
     pfad = files::openPath(nummer);
     const std::size_t laenge = pfad.size();
@@ -2673,8 +2685,20 @@ void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer)
     if (::stat(pfad.c_str(), &st) != 0)
         return;
     const std::string datei = pfad.substr(0, laenge), kopie = pfad;
+    // A copy not dealt with (an error reaches the caller) is looked for
+    // again by the next call.
+    struct Nochmal {
+        int16_t nummer;
+        bool erledigt = false;
+        ~Nochmal()
+        {
+            if (!erledigt)
+                sortKopieVergessen(nummer);
+        }
+    } nochmal{nummer};
     try {
         sortKopieNachholen(datei, kopie);
+        nochmal.erledigt = true;
     } catch (const base::RuntimeError& e) {
         if (e.number() != 75)
             throw;
@@ -2686,8 +2710,15 @@ void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer)
                 return;  // gone, or its sort is at work
             throw base::RuntimeError(70, {}, datei + ": unterbrochenes Sortieren oder Einfuegen (" + kopie + ")");
         });
+        nochmal.erledigt = true;
     }
 }
+
+} // namespace
+
+void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer) { sortierungAmKanalAbschliessen(nummer, false); }
+
+void unterbrocheneSortierungVorDemLesen(int16_t nummer) { sortierungAmKanalAbschliessen(nummer, true); }
 
 } // namespace dbengine
 

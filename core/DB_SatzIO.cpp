@@ -57,8 +57,8 @@ void DB_GetSatz(int16_t channel, int32_t n, int16_t L, std::string& satz)
         return;
     }
     // A record move of another process holds the file: wait for it; an add
-    // that one died in is finished first.
-    dbengine::unterbrocheneSortierungAmKanalAbschliessen(channel);
+    // or sort that one died in is finished first.
+    dbengine::unterbrocheneSortierungVorDemLesen(channel);
     dbengine::mitWarten([&] { files::GetBytes(channel, position(channel, n, L), satz); });
 }
 
@@ -97,7 +97,7 @@ void DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L, std::str
         saetze.clear();
         base::raiseError(52, "channel " + std::to_string(channel));
     }
-    dbengine::unterbrocheneSortierungAmKanalAbschliessen(channel);
+    dbengine::unterbrocheneSortierungVorDemLesen(channel);
     if (mode >= 200 && mode <= 203) {
         saetze.assign(std::size_t(count) * std::size_t(L), '\0');
         dbengine::mitWarten([&] { files::GetBytes(channel, int64_t(n - 1) * L + 1, saetze); });

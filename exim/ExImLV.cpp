@@ -16,9 +16,12 @@
 #include "lv/LVSatz.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
+#include "platform/files/FileSystem.h"
 #include "platform/forms/Runtime.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 
 namespace exim {
@@ -129,6 +132,28 @@ void ExImLauf::lvOeffnen()
     LetzterSatz = lv_->plvInd;
     if (was == 1)
         lesesitzungen({plv, plt});
+    if (was == 0)
+        importMarkieren(plv);
+}
+
+// An import writes its updates row by row and its new positions in one
+// pass at the end, so a process that dies between them leaves an LV that
+// looks whole. A mark beside the .PLV (<file>.import~, naming the source)
+// stands from before the import's first write until its run ends in this
+// process (lvSchliessen); one found here was left by an import that died,
+// and this import's protocol says so.
+void ExImLauf::importMarkieren(const std::string& plv)
+{
+    const std::string marke = plv + ".import~";
+    if (std::ifstream alt{marke, std::ios::binary}) {
+        std::string quelle;
+        std::getline(alt, quelle);
+        protokoll_.push_back("Ein früherer Import in dieses LV wurde abgebrochen, seine neuen Positionen können "
+                             "fehlen (Quelle: " +
+                             base::fromAnsi(quelle) + ")");
+    }
+    files::writeFileReplacing(marke, base::toAnsi(ExImName) + "\r\n", "Import");
+    lv_->marke = marke;
 }
 
 void ExImLauf::lvNeueEinfuegen()
@@ -150,6 +175,14 @@ void ExImLauf::lvSchliessen()
     lv_->kettenSitzung.reset();
     core::DB_Close(lv_->plvKan, lv_->plvWas);
     core::DB_Close(lv_->pltKan, lv_->pltWas);
+    // The run ends here, as a whole or with its error shown.
+    if (!lv_->marke.empty()) {
+        std::error_code ec;
+        // One that cannot be removed makes the next import say too much,
+        // never too little.
+        std::filesystem::remove(lv_->marke, ec);
+        lv_->marke.clear();
+    }
 }
 
 void ExImLauf::lvLesen(std::int32_t satzNr)

@@ -28,15 +28,39 @@ namespace {
 
 // A value as one field of a text line: line breaks deleted (the pieces
 // joined with nothing), a TAB, which would shift the columns, a blank.
-void feldAnhaengen(std::string& zeile, const std::string& wert)
+void feldAnhaengen(std::string& zeile, std::string_view wert)
 {
-    for (std::size_t i = 0; i < wert.size(); ++i) {
-        const char c = wert[i];
-        if (c == '\r' || c == '\n')
-            continue;
-        zeile += c == '\t' ? ' ' : c;
+    // Runs without a line break or TAB go on in one piece.
+    for (std::size_t i = 0; i < wert.size();) {
+        std::size_t j = i;
+        while (j < wert.size() && wert[j] != '\r' && wert[j] != '\n' && wert[j] != '\t')
+            ++j;
+        zeile.append(wert, i, j - i);
+        if (j < wert.size() && wert[j] == '\t')
+            zeile += ' ';
+        i = j + 1;
     }
     zeile += '\t';
+}
+
+// A value's text for feldAnhaengen: a text value itself, else its CStr in
+// puffer.
+std::string_view wertText(const base::Variant& v, std::string& puffer)
+{
+    if (v.isString())
+        return v.stringValue();
+    puffer = base::CStr(v);
+    return puffer;
+}
+
+// Appends a line of UTF-8 text to the export's bytes in the ANSI code page;
+// a line of ASCII only is the same bytes.
+void ansiAnhaengen(std::string& bytes, const std::string& text)
+{
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        bytes += text;
+    else
+        bytes += base::toAnsi(text);
 }
 
 void fehlerZeigen(const std::string& text)
@@ -236,7 +260,7 @@ void ExImLauf::exportieren(Ziel& z)
     core::StatusBar_Handler(1, ErsterSatz, LetzterSatz, Caption);
     std::int32_t zeile = 1;
     bool ganz = true;
-    std::string text;
+    std::string text, wertPuffer;
     for (std::int32_t r = ErsterSatz; r <= LetzterSatz; ++r) {
         if (r % 10 == 0)
             core::StatusBar_Handler(2, r, 0, "");
@@ -257,11 +281,11 @@ void ExImLauf::exportieren(Ziel& z)
                     if (!base::Trim(base::CStr(v)).empty())
                         ExcelSetValue(z.wb.get(), zeile, std::int32_t(i + 1), v, z.klasse);
                 } else {
-                    feldAnhaengen(text, base::CStr(v));
+                    feldAnhaengen(text, wertText(v, wertPuffer));
                 }
             }
             if (!z.mappe) {
-                z.puffer += base::toAnsi(text);
+                ansiAnhaengen(z.puffer, text);
                 z.puffer += "\r\n";
                 if (z.puffer.size() > (1u << 16))
                     z.schreiben();

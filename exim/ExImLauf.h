@@ -242,6 +242,8 @@ private:
 
     // Kind 100 (ExImLV.cpp).
     void lvOeffnen();
+    // Marks the import at work beside plv and reports a mark left there.
+    void importMarkieren(const std::string& plv);
     void lvSchliessen();
     void lvLesen(std::int32_t satzNr);
     bool lvSuchen(const std::string& key);

@@ -32,6 +32,9 @@ struct ExImLauf::LV {
     // other writers of the text file waiting.
     std::optional<core::DB_Schreibsitzung> kettenSitzung;
     std::size_t zeilenInSitzung = 0;
+    // The mark of this import at work beside the .PLV (lvOeffnen); empty
+    // when the run made none.
+    std::string marke;
 };
 
 // The price side of kind 200 while a run has it open.

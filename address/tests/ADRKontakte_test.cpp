@@ -91,6 +91,18 @@ protected:
         f.Form_Open();
         return f;
     }
+    // n addresses "K1000", "K1001" ... with one contact each, topic "T0",
+    // "T1" ...; then the test's store and the files are closed.
+    void mitKontaktenSchliessen(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            adresse("K" + std::to_string(1000 + i), "Firma " + std::to_string(i),
+                    {{"10.01.2026", "09:00", ("T" + std::to_string(i)).c_str(), "", "Gruber", 1, 0, "", "", "", 0,
+                      ""}});
+        adr->CloseADR();
+        adr.reset();
+        dateienSchliessen();
+    }
     void adresse(const std::string& match, const std::string& name, const std::vector<Kontakt>& k)
     {
         add(match, name);
@@ -255,6 +267,100 @@ TEST_F(KontakteTest, AQueryOverManyAddressesFindsEveryContactOnceAndTheNextRunSe
     EXPECT_EQ(themen(ss), erwartet(false, 203));
 }
 
+namespace {
+
+// Another workstation in a child process: on "V" it adds 200 addresses, on
+// "I" five, each sorting before every address of the tests ("A1..."), and
+// answers each order with "o".
+class VorneSchreiber {
+public:
+    explicit VorneSchreiber(const std::string& dir) : dir_(dir)
+    {
+        int auftrag[2], antwort[2];
+        if (pipe(auftrag) != 0 || pipe(antwort) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            alarm(60);
+            close(auftrag[1]);  // so that the parent's close ends the loop
+            close(antwort[0]);
+            _exit(laufen(auftrag[0], antwort[1]));
+        }
+        close(auftrag[0]);
+        close(antwort[1]);
+        auftrag_ = auftrag[1];
+        antwort_ = antwort[0];
+    }
+    bool läuft() const { return pid_ > 0; }
+    bool lassen(char was)
+    {
+        char o = 0;
+        return write(auftrag_, &was, 1) == 1 && read(antwort_, &o, 1) == 1;
+    }
+    // Ends the writer: "" when it exited cleanly, else what went wrong.
+    std::string beenden()
+    {
+        close(auftrag_);
+        int s = 0;
+        waitpid(pid_, &s, 0);
+        close(antwort_);
+        if (WIFEXITED(s) && WEXITSTATUS(s) == 0)
+            return {};
+        return "writer " + std::to_string(WEXITSTATUS(s)) + " " + adrtest::readFile(dir_ + "schreiber.err");
+    }
+
+private:
+    int laufen(int auftrag, int antwort)
+    {
+        int code = 0;
+        try {
+            address::ADRV3Cls a;
+            if (!a.OpenADR(100))
+                return 3;
+            int nächste = 0;
+            char c = 0;
+            while (code == 0 && read(auftrag, &c, 1) == 1) {
+                for (int i = 0, n = c == 'V' ? 200 : 5; i < n && code == 0; ++i) {
+                    std::string m = "A" + std::to_string(10000 + nächste++);
+                    if (a.NewADR(m) <= 0)
+                        code = 4;
+                }
+                if (write(antwort, "o", 1) != 1)
+                    code = 7;
+            }
+            a.CloseADR();
+        } catch (const std::exception& e) {
+            adrtest::writeFile(dir_ + "schreiber.err", e.what());
+            code = 5;
+        }
+        return code;
+    }
+
+    std::string dir_;
+    pid_t pid_ = -1;
+    int auftrag_ = -1, antwort_ = -1;
+};
+
+// The status bar of a query beside the writer: at the query's start (before
+// its walk begins, after it has counted the addresses) and at each of its
+// pauses, up to a number, it lets the writer add in front.
+struct Schreibend : core::MainWindowLink {
+    VorneSchreiber* schreiber = nullptr;
+    int amAnfang = 0;  // orders at the start
+    int pausen = 0, maxPausen = 0;
+    bool fehler = false;
+    void StatusBar_Handler(int16_t art, int32_t, int32_t, const std::string&) override
+    {
+        if (art == 1)
+            for (int i = 0; i < amAnfang; ++i)
+                fehler |= !schreiber->lassen('I');
+        if (art == 2 && ++pausen <= maxPausen)
+            fehler |= !schreiber->lassen('I');
+    }
+};
+
+} // namespace
+
 // Another workstation adds addresses in front of those with contacts:
 // first 200 before the query (the count this program last saw is out of
 // date), then five more at every pause of the query's status bar, which
@@ -263,77 +369,23 @@ TEST_F(KontakteTest, AQueryOverManyAddressesFindsEveryContactOnceAndTheNextRunSe
 TEST_F(KontakteTest, AQueryBesideAWriterListsEveryAddressOnceWhileAnotherWorkstationAddsInFront)
 {
     constexpr int kAnzahl = 300;
-    for (int i = 0; i < kAnzahl; ++i)
-        adresse("K" + std::to_string(1000 + i), "Firma " + std::to_string(i),
-                {{"10.01.2026", "09:00", ("T" + std::to_string(i)).c_str(), "", "Gruber", 1, 0, "", "", "", 0, ""}});
-    adr->CloseADR();
-    adr.reset();
-    dateienSchliessen();
+    mitKontaktenSchliessen(kAnzahl);
 
-    // The writer: "V" adds 200 addresses, "I" five, each answered with "o".
-    int auftrag[2], antwort[2];
-    ASSERT_EQ(pipe(auftrag), 0);
-    ASSERT_EQ(pipe(antwort), 0);
-    const pid_t schreiber = fork();
-    ASSERT_GE(schreiber, 0);
-    if (schreiber == 0) {
-        alarm(60);
-        close(auftrag[1]);  // so that the parent's close ends the loop
-        close(antwort[0]);
-        int code = 0;
-        try {
-            address::ADRV3Cls a;
-            if (!a.OpenADR(100))
-                _exit(3);
-            int nächste = 0;
-            char c = 0;
-            while (code == 0 && read(auftrag[0], &c, 1) == 1) {
-                for (int i = 0, n = c == 'V' ? 200 : 5; i < n && code == 0; ++i) {
-                    std::string m = "A" + std::to_string(10000 + nächste++);
-                    if (a.NewADR(m) <= 0)
-                        code = 4;
-                }
-                if (write(antwort[1], "o", 1) != 1)
-                    code = 7;
-            }
-            a.CloseADR();
-        } catch (const std::exception& e) {
-            adrtest::writeFile(dir + "schreiber.err", e.what());
-            code = 5;
-        }
-        _exit(code);
-    }
-    close(auftrag[0]);
-    close(antwort[1]);
-    auto lassen = [&](char was) {
-        char o = 0;
-        return write(auftrag[1], &was, 1) == 1 && read(antwort[0], &o, 1) == 1;
-    };
-    struct Schreibend : core::MainWindowLink {
-        std::function<bool()> einfügen;
-        int pausen = 0;
-        bool fehler = false;
-        void StatusBar_Handler(int16_t art, int32_t, int32_t, const std::string&) override
-        {
-            if (art == 2 && ++pausen <= 40)
-                fehler |= !einfügen();
-        }
-    } status;
-    status.einfügen = [&] { return lassen('I'); };
+    VorneSchreiber schreiber(dir);
+    ASSERT_TRUE(schreiber.läuft());
+    Schreibend status;
+    status.schreiber = &schreiber;
+    status.maxPausen = 40;
 
     open();  // before the writer adds: its count goes out of date
-    ASSERT_TRUE(lassen('V'));
+    ASSERT_TRUE(schreiber.lassen('V'));
     core::setMainWindowLink(&status);
     forms::Form host("Host");
     grid::Spread ss(&host, "SS", {0, 0, 9000, 3000});
     ss.setMaxCols(18);
     const std::int32_t n = address::KontakteSelektieren(*adr, filter({}), ss);
     core::setMainWindowLink(&this->status);
-    close(auftrag[1]);
-    int s = 0;
-    waitpid(schreiber, &s, 0);
-    close(antwort[0]);
-    ASSERT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << WEXITSTATUS(s) << adrtest::readFile(dir + "schreiber.err");
+    EXPECT_EQ(schreiber.beenden(), "");
     EXPECT_FALSE(status.fehler);
     EXPECT_GE(status.pausen, 40);  // the writer added in front while the query ran
     EXPECT_EQ(n, kAnzahl);
@@ -343,6 +395,51 @@ TEST_F(KontakteTest, AQueryBesideAWriterListsEveryAddressOnceWhileAnotherWorksta
     EXPECT_EQ(themen(ss), erwartet);
     adr->GetIndexADR();
     EXPECT_EQ(adr->Ind(), 2 + kAnzahl + 200 + 5 * 40);
+}
+
+// The writer adds in front right after the query has counted the addresses
+// and found its bounds, before its walk begins (and again at its pauses):
+// every address of the filter's range is listed once, the last ones
+// included, and none outside it, with and without match-code bounds.
+TEST_F(KontakteTest, AQueryKeepsItsLastAddressesWhenAnotherWorkstationAddsInFrontAsItBegins)
+{
+    constexpr int kAnzahl = 300;
+    mitKontaktenSchliessen(kAnzahl);
+    struct Fall {
+        const char *von, *bis;
+        int erster, letzter;  // the addresses i listed
+        int amAnfang, pausen;
+    };
+    const Fall fälle[] = {
+        {"", "", 0, kAnzahl - 1, 4, 0},            // 20 in front at the start: none lost at the end
+        {"", "", 0, kAnzahl - 1, 1, 30},           // and more at its pauses
+        {"K1100", "K1199", 100, 199, 4, 10},       // bounds by match code
+        {"K1250", "", 250, kAnzahl - 1, 4, 10},    // from a match code to the end
+        {"", "K1049", 0, 49, 4, 5},                // from the first to a match code
+    };
+    VorneSchreiber schreiber(dir);
+    ASSERT_TRUE(schreiber.läuft());
+    open();
+    forms::Form host("Host");
+    grid::Spread ss(&host, "SS", {0, 0, 9000, 3000});
+    ss.setMaxCols(18);
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(std::string(c.von) + ".." + c.bis);
+        Schreibend status;
+        status.schreiber = &schreiber;
+        status.amAnfang = c.amAnfang;
+        status.maxPausen = c.pausen;
+        core::setMainWindowLink(&status);
+        const std::int32_t n = address::KontakteSelektieren(*adr, filter({c.von, c.bis}), ss);
+        core::setMainWindowLink(&this->status);
+        EXPECT_FALSE(status.fehler);
+        std::string erwartet;
+        for (int i = c.erster; i <= c.letzter; ++i)
+            erwartet += "T" + std::to_string(i) + ";";
+        EXPECT_EQ(themen(ss), erwartet);
+        EXPECT_EQ(n, c.letzter - c.erster + 1);
+    }
+    EXPECT_EQ(schreiber.beenden(), "");
 }
 
 TEST_F(KontakteTest, AFileWithoutAddressesScansNothing)

@@ -555,6 +555,16 @@ struct Schadensberichte : core::EngineDialogs {
     std::string resS(int32_t) override { return {}; }
 };
 
+// The one report that dialoge holds: the engine's damage error (63)
+// naming the master file in dir.
+void erwarteSchadenAmStamm(const Schadensberichte& dialoge, const std::string& dir)
+{
+    ASSERT_EQ(dialoge.berichte.size(), 1u);
+    EXPECT_EQ(dialoge.berichte[0].errorNumber, 63);
+    EXPECT_NE(dialoge.berichte[0].ErrInProc.find(dir + "STAMM___.ADR"), std::string::npos)
+        << dialoge.berichte[0].ErrInProc;
+}
+
 } // namespace
 
 // Master files laid out by hand: a header that counts records the file
@@ -589,10 +599,7 @@ TEST_F(AdressTest, ACutOrContradictingMasterFileIsReportedAsDamageNamingIt)
         EXPECT_EQ(a.OpenADR(100), !f.schaden);
         a.CloseADR();
         if (f.schaden) {
-            ASSERT_EQ(dialoge.berichte.size(), 1u);
-            EXPECT_EQ(dialoge.berichte[0].errorNumber, 63);
-            EXPECT_NE(dialoge.berichte[0].ErrInProc.find(dir + "STAMM___.ADR"), std::string::npos)
-                << dialoge.berichte[0].ErrInProc;
+            erwarteSchadenAmStamm(dialoge, dir);
             EXPECT_EQ(adrBytes(), f.bytes);
         } else {
             EXPECT_TRUE(dialoge.berichte.empty());
@@ -635,11 +642,67 @@ TEST_F(AdressTest, AMasterFileCutInsideItsHeaderBlockIsReportedAndLeftAsItIs)
             continue;
         }
         EXPECT_FALSE(offen);
-        ASSERT_EQ(dialoge.berichte.size(), 1u);
-        EXPECT_EQ(dialoge.berichte[0].errorNumber, 63);
-        EXPECT_NE(dialoge.berichte[0].ErrInProc.find(dir + "STAMM___.ADR"), std::string::npos)
-            << dialoge.berichte[0].ErrInProc;
+        erwarteSchadenAmStamm(dialoge, dir);
         EXPECT_EQ(adrBytes(), rest);
+    }
+    core::setEngineDialogs(nullptr);
+}
+
+// A master file emptied or blanked beside a block file that holds chains
+// (its header counts blocks in use) lost its addresses: it is reported as
+// damage naming it and left byte for byte, as is one cut after its first
+// byte; beside an empty block file an empty or blank master is a creation
+// cut short and opens as an empty store. The block file is never touched.
+TEST_F(AdressTest, AnEmptiedOrBlankMasterBesideABlockFileWithChainsIsReportedAndLeftAsItIs)
+{
+    adr.reset();
+    dateienSchliessen();
+    // Block files laid out by hand, 384-byte blocks from block 2 on.
+    std::string ketten = adrtest::kopf(3, 2, 384);
+    ketten += std::string(384, 'k') + std::string(384, 'l');
+    const std::string leereKetten = adrtest::kopf(1, 2, 384);
+    struct Fall {
+        const char* was;
+        std::string stamm, adf;
+        bool schaden;
+    };
+    const Fall fälle[] = {
+        {"0 bytes, chains", "", ketten, true},
+        {"NUL bytes only, chains", std::string(1000, '\0'), ketten, true},
+        {"NUL bytes over the header block, chains", std::string(3 * 896, '\0'), ketten, true},
+        {"cut at 1 byte, chains", std::string(1, '\x04'), ketten, true},
+        {"0 bytes, no block file", "", "", false},
+        {"0 bytes, block file without chains", "", leereKetten, false},
+        {"NUL bytes only, block file without chains", std::string(1000, '\0'), leereKetten, false},
+        {"cut at 1 byte, block file without chains", std::string(1, '\x04'), leereKetten, true},
+    };
+    Schadensberichte dialoge;
+    core::setEngineDialogs(&dialoge);
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.was);
+        dialoge.berichte.clear();
+        adrtest::writeFile(dir + "STAMM___.ADR", f.stamm);
+        std::filesystem::remove(dir + "STAMM___.ADF");
+        if (!f.adf.empty())
+            adrtest::writeFile(dir + "STAMM___.ADF", f.adf);
+        address::ADRV3Cls a;
+        const bool offen = a.OpenADR(100);
+        const std::int32_t ind = a.Ind();
+        a.CloseADR();
+        dateienSchliessen();
+        if (!f.adf.empty())
+            EXPECT_EQ(adfBytes(), f.adf);
+        if (f.schaden) {
+            EXPECT_FALSE(offen);
+            erwarteSchadenAmStamm(dialoge, dir);
+            EXPECT_EQ(adrBytes(), f.stamm);
+        } else {
+            EXPECT_TRUE(offen);
+            EXPECT_TRUE(dialoge.berichte.empty());
+            EXPECT_EQ(ind, 2);
+            EXPECT_EQ(adrBytes().size(), std::size_t(1792));
+            EXPECT_EQ(adrtest::i32(adrBytes(), 0), 2);
+        }
     }
     core::setEngineDialogs(nullptr);
 }

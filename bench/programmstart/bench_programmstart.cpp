@@ -8,8 +8,10 @@
 // program. The bare window is measured alone, as a label whose text it
 // measures before showing it (what fonts cost: the empty window loads none
 // before its first expose), and linked against the suite's libraries, which
-// it loads but never calls. Prints the medians of the rounds in
-// milliseconds and each program's ratio to the bare window.
+// it loads but never calls, and as both at once: the peer that does what
+// a program must at least do before its first window. Prints the medians
+// of the rounds in milliseconds and each program's ratios to the bare
+// window and to that peer.
 //   bench_programmstart [rounds] [program folder]
 // (default 7 rounds; the programs of another build's bin folder, measured
 // beside this build's bare window, give the figures of that build)
@@ -141,6 +143,7 @@ int main(int argc, char** argv)
         {"nacktes Fenster", eigen + "/bench_nacktes_fenster", {}},
         {"nacktes Fenster mit Text", eigen + "/bench_fenster_mit_text", {}},
         {"nacktes Fenster + Bibliotheken", eigen + "/bench_nacktes_fenster_gebunden", {}},
+        {"Fenster mit Text + Bibliotheken", eigen + "/bench_fenster_mit_text_gebunden", {}},
         {"Korvane", bin + "/Korvane", {}},
         {"Diagvel", bin + "/Diagvel", {}},
         {"Novalink", bin + "/Novalink", {}},
@@ -164,13 +167,19 @@ int main(int argc, char** argv)
             zweit[i].push_back(b);
         }
     }
+    // x: the bare window; p: the window with its text and the libraries.
+    constexpr std::size_t kPeer = 3;
     const double bareFirst = benchtiming::median(erst[0]), bareSecond = benchtiming::median(zweit[0]);
+    const double peerFirst = benchtiming::median(erst[kPeer]), peerSecond = benchtiming::median(zweit[kPeer]);
     std::printf("start until the first window is shown, offscreen, medians of %d rounds (ms)\n", runden);
     std::printf("programs of %s\n", bin.c_str());
-    std::printf("%-32s %9s %9s %9s %9s\n", "", "first", "second", "first/x", "second/x");
+    std::printf("x: %s; p: %s\n", programme[0].name, programme[kPeer].name);
+    std::printf("%-32s %9s %9s %9s %9s %9s %9s\n", "", "first", "second", "first/x", "second/x", "first/p",
+                "second/p");
     for (std::size_t i = 0; i < programme.size(); ++i) {
         const double a = benchtiming::median(erst[i]), b = benchtiming::median(zweit[i]);
-        std::printf("%-32s %9.1f %9.1f %9.2f %9.2f\n", programme[i].name, a, b, a / bareFirst, b / bareSecond);
+        std::printf("%-32s %9.1f %9.1f %9.2f %9.2f %9.2f %9.2f\n", programme[i].name, a, b, a / bareFirst,
+                    b / bareSecond, a / peerFirst, b / peerSecond);
     }
     return 0;
 }

@@ -4,7 +4,8 @@
 // Built a third time with FENSTER_MIT_TEXT: the window is a label whose
 // text is measured before it is shown, as a form lays out its captions,
 // so the cost of the fonts alone shows (the empty window never loads one
-// before its first expose).
+// before its first expose), and a fourth time with both: the label
+// linked against the libraries, the peer of the programs.
 #include <QApplication>
 #include <QWidget>
 #ifdef FENSTER_MIT_TEXT

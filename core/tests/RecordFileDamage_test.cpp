@@ -49,6 +49,16 @@ int imKind(const std::function<void()>& f)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
+// The writes that f makes through the engine.
+int schreibvorgaengeVon(const std::function<void()>& f)
+{
+    int n = 0;
+    core::dbengine::vorDemSchreiben = [&] { ++n; };
+    f();
+    core::dbengine::vorDemSchreiben = nullptr;
+    return n;
+}
+
 // The engine's write hook that ends the process before its n-th write.
 void stirbBeimSchreiben(int n)
 {
@@ -628,10 +638,7 @@ TEST_F(RecordFileDamageTest, InterruptedSortIsFinishedOrUndoneFromItsCopy)
 
         // The writes of one whole sort.
         writeFile(file, original);
-        int schreibvorgaenge = 0;
-        core::dbengine::vorDemSchreiben = [&] { ++schreibvorgaenge; };
-        sortiere();
-        core::dbengine::vorDemSchreiben = nullptr;
+        const int schreibvorgaenge = schreibvorgaengeVon(sortiere);
         ASSERT_EQ(readFile(file), sortiert);
         ASSERT_GT(schreibvorgaenge, 3);
         // Every write of a short sort; of a long one the last 30 (the copy's
@@ -684,6 +691,64 @@ TEST_F(RecordFileDamageTest, InterruptedSortIsFinishedOrUndoneFromItsCopy)
             EXPECT_GT(gemischt, 1);  // killed while writing back, finished by the open
         }
     }
+}
+
+// This process holds the file open for reading and has read from it; another
+// sorts it
+// and is ended before one of its writes, from the copy's trailer on (so
+// also half way through writing the copy back). The next record read here,
+// with nothing else in between (no header read, no lock, no open), finds
+// the sort finished or undone: every record read one by one is the
+// original's or every one the sorted file's, and the copy is gone.
+TEST_F(RecordFileDamageTest, ASortCutShortByAnotherProcessIsFinishedBeforeTheNextReadOfAnOpenChannel)
+{
+    core::dbengine::sortFensterBytes = 8 * 128;  // the copy is written back in many writes
+    std::vector<std::string> recs;
+    for (int i = 0; i < 120; ++i) {
+        std::string r = pad(std::to_string(100000 + (i * 7919) % 100003), 10) + "satz " + std::to_string(i);
+        r.resize(128, 'r');
+        recs.push_back(r);
+    }
+    const std::string original = makeFile(2, 128, recs);
+    std::sort(recs.begin(), recs.end());
+    const std::string sortiert = makeFile(2, 128, recs);
+    const std::string file = path("O.PST"), kopie = file + ".sort~";
+    const int32_t lastRecord = int32_t(recs.size()) + 1;
+    auto sortiere = [&] {
+        int32_t first = 2, last = lastRecord;
+        core::DB_ShellSort(file, 128, first, last, 1, 10, 1, "");
+    };
+    writeFile(file, original);
+    const int schreibvorgaenge = schreibvorgaengeVon(sortiere);
+    ASSERT_EQ(readFile(file), sortiert);
+    ASSERT_GT(schreibvorgaenge, 10);
+
+    int gemischt = 0;
+    for (int k = std::max(1, schreibvorgaenge - 25); k <= schreibvorgaenge; ++k) {
+        SCOPED_TRACE("sorter ended before write " + std::to_string(k) + " of " + std::to_string(schreibvorgaenge));
+        writeFile(file, original);
+        int32_t last = 0;
+        bool wo = false;
+        int16_t ch = open("O.PST", core::DBZugriffRandomLesen, last, wo);
+        ASSERT_GT(ch, 0);
+        ASSERT_EQ(core::DB_GetSatz(ch, 2, 128), original.substr(128, 128));
+        const int code = imKind([&] {
+            stirbBeimSchreiben(k);
+            sortiere();
+        });
+        ASSERT_EQ(code, kGetoetet);
+        const std::string roh = readFile(file);
+        gemischt += roh != original && roh != sortiert;
+        std::string gelesen = original.substr(0, 128);
+        for (int32_t n = 2; n <= lastRecord; ++n)
+            gelesen += core::DB_GetSatz(ch, n, 128);
+        EXPECT_TRUE(gelesen == original || gelesen == sortiert);
+        EXPECT_FALSE(std::filesystem::exists(kopie));
+        core::DB_Close(ch, wo);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(gemischt, 3);  // ended while writing the copy back: the file half sorted
 }
 
 TEST_F(RecordFileDamageTest, ACopyOfARunningSortIsLeftAloneAnIncompleteOneRemoved)

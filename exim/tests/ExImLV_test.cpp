@@ -3,10 +3,12 @@
 // position, the letter, status and yes/no columns, the stop on a bad
 // "Zusatzauftrag", and the export of positions to text.
 #include "LVTestSupport.h"
+#include "core/tests/Schreibabbruch.h"
 #include "lv/LVModul01.h"
 #include "platform/addon/Addon.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -187,6 +189,63 @@ TEST_F(LVTest, AllocationFieldsAreZeroWhenThePositionNamesNoCalculationRecord)
                                      "01.0010\t0\t0\t0\t\r\n"
                                      "01.0020\t0\t0\t0\t\r\n"
                                      "01.0030\t0\t0\t0\t\r\n");
+}
+
+} // namespace
+
+namespace {
+
+// An import that updates two positions and adds two, its process killed
+// before each of its writes in turn. Whatever it left, the next import
+// into the LV tells it apart from a whole one: an LV touched but without
+// every update and every new position keeps the mark of the import at
+// work, and the
+// next import's protocol says that one was cut short; that import removes
+// the mark.
+TEST_F(LVTest, AnImportKilledAfterItsUpdatesIsReportedByTheNextImport)
+{
+    writeLV({position("01.0010", "alt zehn"), position("01.0020", "alt zwanzig")});
+    const std::string plvAlt = readFile(plv()), pltAlt = readFile(plt()), marke = plv() + ".import~";
+    const std::vector<std::string> spalten = {res(5370) + " <==> OZ", res(3170) + " <==> Kurz"};
+    const std::string text = "OZ\tKurz\r\n01.0010\tneu zehn\r\n01.0020\tneu zwanzig\r\n01.0015\tfuenfzehn\r\n"
+                             "01.0030\tdreissig\r\n";
+    int halb = 0;
+    const int status = core::test::vorJedemSchreibenSterben(
+        200,
+        [&](int n) {
+            writeFile(plv(), plvAlt);
+            writeFile(plt(), pltAlt);
+            core::test::vorDemSchreibenSterben(n);
+            importiere(text, spalten, optionen(true, false, {1}));
+            return 0;
+        },
+        [&](int n, int st) {
+            SCOPED_TRACE("killed before write " + std::to_string(n));
+            const std::string f = readFile(plv());
+            static const char* const kNeu[] = {"neu zehn", "neu zwanzig", "fuenfzehn", "dreissig"};
+            const bool ganz = std::all_of(std::begin(kNeu), std::end(kNeu),
+                                          [&](const char* t) { return f.find(pad(t, 43)) != std::string::npos; });
+            const bool markiert = std::filesystem::exists(marke);
+            if (st == 0) {
+                EXPECT_TRUE(ganz);
+                EXPECT_FALSE(markiert);
+                return;
+            }
+            const bool unberuehrt = f == plvAlt && readFile(plt()) == pltAlt;
+            EXPECT_TRUE(ganz || markiert || unberuehrt);
+            halb += !ganz && f.find(pad("neu zehn", 43)) != std::string::npos;
+            // The next import, of one row.
+            writeFile(datei(), "OZ\tKurz\r\n01.0010\tneu zehn\r\n");
+            auto& l = neuerLauf(100, 0, datei(), spalten);
+            ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+            if (markiert)
+                ui.answerMsgBox(forms::vbOK, "abgebrochen");
+            auto o = optionen(true, false, {1});
+            l.ExImDurchfuehren(o);
+            EXPECT_FALSE(std::filesystem::exists(marke));
+        });
+    EXPECT_EQ(status, 0);
+    EXPECT_GT(halb, 0);  // killed with its updates written and its new positions not
 }
 
 } // namespace

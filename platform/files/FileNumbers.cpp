@@ -36,6 +36,12 @@ std::array<std::unique_ptr<OpenFile>, MaxFileNumber + 1>& table()
     return t;
 }
 
+std::uint64_t nextSerial()
+{
+    static std::uint64_t last = 0;  // under the table's mutex
+    return ++last;
+}
+
 OpenFile& entry(int number, const char* operation)
 {
     if (number < 1 || number > MaxFileNumber || !table()[number])
@@ -236,6 +242,7 @@ void Open(const std::string& path, OpenMode mode, int number, OpenAccess access,
         }
         break;
     }
+    f->serial = detail::nextSerial();
     table[number] = std::move(f);
 }
 
@@ -261,6 +268,7 @@ void OpenBeside(int holder, OpenMode mode, int number, int recordLength)
     f->mode = mode;
     f->recordLength = mode == OpenMode::Random ? recordLength : 1;
     f->handle = h.handle.duplicate();
+    f->serial = detail::nextSerial();
     table[number] = std::move(f);
 }
 
@@ -574,6 +582,14 @@ std::string openPath(int number)
 {
     std::lock_guard guard(detail::tableMutex());
     return detail::entry(number, "FileAttr").handle.path();
+}
+
+std::uint64_t openSerial(int number)
+{
+    std::lock_guard guard(detail::tableMutex());
+    if (number < 1 || number > detail::MaxFileNumber || !detail::table()[number])
+        return 0;
+    return detail::table()[number]->serial;
 }
 
 } // namespace files

@@ -150,5 +150,10 @@ void SetAddressing(int number, OpenMode mode, int recordLength = 1);
 // True while number is open; the path and mode of an open number.
 bool isOpen(int number);
 std::string openPath(int number);
+// A number that names this opening of number and no other opening in the
+// process's life (so a number closed and opened again gets a new one); 0
+// when number is not open. For a caller that remembers what it knew of an
+// open number without comparing its path each time.
+std::uint64_t openSerial(int number);
 
 } // namespace files

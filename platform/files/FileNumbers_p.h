@@ -25,11 +25,14 @@ struct OpenFile {
     std::string buffer;          // sequential input: the bytes at bufferStart
     std::uint64_t bufferStart = 0;
     ReadView view;               // the mapped bytes of GetBytes and GetRecordBytes
+    std::uint64_t serial = 0;    // this opening (openSerial)
 };
 
 // Guards the table; every statement holds it for its whole run.
 std::mutex& tableMutex();
 std::array<std::unique_ptr<OpenFile>, MaxFileNumber + 1>& table();
+// The serial of the next opening (OpenFile::serial); under the table's mutex.
+std::uint64_t nextSerial();
 // The open entry of number; 52 when it is not open.
 OpenFile& entry(int number, const char* operation);
 // "<operation> <path>" for error contexts.

@@ -27,6 +27,12 @@ enum VbFileAttribute : int {
     vbArchive = 32,
 };
 
+// True when the open file fd lies on a file system whose pages every read,
+// write and mapping of this machine goes through and whose changes this
+// machine sees made (ext2/3/4, XFS, Btrfs, tmpfs, F2FS, overlayfs, ramfs);
+// false for a network file system or when it cannot be told.
+bool onLocalFileSystem(int fd);
+
 // Windows wildcard match of one name, ignoring case: "*" any run, "?" one
 // character; a pattern ending in ".*" also matches the name without that
 // extension ("*.*" matches every name, "Plan.*" matches "Plan"), and one

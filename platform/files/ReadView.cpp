@@ -3,6 +3,7 @@
 #include "platform/files/ReadView.h"
 
 #include "platform/files/FileHandle.h"
+#include "platform/files/FileSystem.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,10 +12,8 @@
 #include <cstring>
 #include <mutex>
 
-#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace files {
@@ -58,27 +57,6 @@ void installGuard()
         sigemptyset(&sa.sa_mask);
         sigaction(SIGBUS, &sa, &g_previous);
     });
-}
-
-// File systems whose mapped pages are the pages every read and write of
-// this machine goes through.
-bool isLocalFileSystem(int fd)
-{
-    struct statfs fs {};
-    if (::fstatfs(fd, &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 share it
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-    case RAMFS_MAGIC:
-        return true;
-    default:
-        return false;
-    }
 }
 
 struct Copy {
@@ -190,7 +168,7 @@ bool ReadView::copyFrom(const FileHandle& file, std::uint64_t offset, void* buff
         return false;
     }
     if (local_ < 0)
-        local_ = isLocalFileSystem(file.nativeHandle()) ? 1 : 0;
+        local_ = onLocalFileSystem(file.nativeHandle()) ? 1 : 0;
     if (local_ == 0)
         return false;
     if (offset > knownSize_ || size > knownSize_ - offset) {

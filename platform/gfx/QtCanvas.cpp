@@ -1241,15 +1241,20 @@ public:
         // path read outside the picture).
         const bool mirrorX = b.x() < a.x();
         const bool mirrorY = b.y() < a.y();
-        QImage piece = img.copy(inside);
-        if (mirrorX || mirrorY) {
-            piece = piece.mirrored(mirrorX, mirrorY);
-            const QPointF c = target.center();
-            if (mirrorX)
-                part.moveLeft(2 * c.x() - part.right());
-            if (mirrorY)
-                part.moveTop(2 * c.y() - part.bottom());
+        if (!mirrorX && !mirrorY) {
+            // The part straight from the picture, without a copy of it (an
+            // off-screen buffer shown every paint).
+            prepare();
+            p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p_.drawImage(part, img, QRectF(inside));
+            return;
         }
+        QImage piece = img.copy(inside).mirrored(mirrorX, mirrorY);
+        const QPointF c = target.center();
+        if (mirrorX)
+            part.moveLeft(2 * c.x() - part.right());
+        if (mirrorY)
+            part.moveTop(2 * c.y() - part.bottom());
         prepare();
         p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p_.drawImage(part, piece, QRectF(piece.rect()));
