@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -412,6 +414,33 @@ TEST_F(TXAllgDokument, ClientLivesUntilItsEditorClosesThenLetsGo)
     tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
     TXAllgCls::ReleaseClosedClients();
     EXPECT_TRUE(weak.expired());
+}
+
+// The server of the last editor ends with the editor: what its OnClosed
+// let go of is released once the loop has served that event, no later
+// editor needed (and the office it kept ends with it).
+TEST_F(TXAllgDokument, TheServerOfTheLastEditorEndsWithTheEditor)
+{
+    pid_t pid = 0;
+    {
+        TextoraPtr tx = server();
+        auto c = std::make_shared<TXAllgCls>();
+        ASSERT_EQ(base::CInt(edit(*c, 2, "", 8, tx, 0, false, "", false)), 1);
+        pid = tx->processId();
+        ASSERT_GT(pid, 0);
+    }
+    // The editor closes as the user closes it (the server's own close,
+    // which SIGTERM runs); nothing here holds its server any more.
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+        com::serveClientConnections(20);
+        com::reapEndedServers();
+        ended = ::kill(pid, 0) != 0;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended) << "the text server " << pid << " still runs";
 }
 
 // A server killed while its editor is open (or that crashes) does not go
