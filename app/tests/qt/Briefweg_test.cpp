@@ -628,6 +628,43 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
     EXPECT_EQ(wieder.Caption(), titel);
     EXPECT_EQ(wieder.TXTextControl.text(), getippt);
 
+    // A line added, then a damaged file chosen with Ctrl+O (the changes
+    // kept for now): the file is refused, the letter stays open under its
+    // name with its change, and Ctrl+S saves it where it was.
+    {
+        const std::string kaputt = ablage + "/Briefe/Kaputt.SGTD";
+        {
+            cfb::CompoundWriter w;
+            w.addStream("DataBlock", std::vector<std::uint8_t>(900, 0x41));
+            const std::vector<std::uint8_t> bytes = w.finish();
+            std::ofstream(kaputt, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                          static_cast<std::streamsize>(bytes.size()));
+        }
+        qt::key(forms::vbKeyEnd, forms::vbCtrlMask);
+        qt::type(" Nachtrag");
+        const std::string geaendert = wieder.TXTextControl.text();
+        ASSERT_TRUE(textserver::Module().Modified);
+        qt::whenModalShown([kaputt] {
+            EXPECT_NE(qt::messageBoxText().find("geändert"), std::string::npos) << qt::messageBoxText();
+            dateiWaehlen(kaputt, [] {
+                EXPECT_NE(qt::messageBoxText().find("kein gültiges Textora-Dokument"), std::string::npos)
+                    << qt::messageBoxText();
+                EXPECT_TRUE(qt::pressMessageBoxButton("OK"));
+            });
+            EXPECT_TRUE(qt::pressMessageBoxButton("Nein"));
+        });
+        qt::key(forms::vbKeyO, forms::vbCtrlMask);
+        ASSERT_EQ(textserver::LoadedEditor(), &wieder);
+        EXPECT_EQ(wieder.Caption(), titel);
+        EXPECT_EQ(wieder.TXTextControl.text(), geaendert);
+        EXPECT_TRUE(textserver::Module().Modified);
+        EXPECT_EQ(textserver::Module().DocStoreName, brief);
+        klicken(wieder.TXTextControl);
+        qt::key(forms::vbKeyS, forms::vbCtrlMask);
+        EXPECT_FALSE(textserver::Module().Modified);
+        fs::remove(kaputt);
+    }
+
     // Printed on the PDF printer.
     const std::string pdf = (tmp_ / "Brief an Gruber.pdf").string();
     qt::whenModalShown(pdfDrucker(pdf));

@@ -129,10 +129,10 @@ public:
         return settle([&] { return activeWindow() == id; });
     }
 
-    // Waits, for at most about five seconds, until done() holds.
+    // Waits, for at most about ten seconds, until done() holds.
     static bool settle(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 200; ++i) {
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }

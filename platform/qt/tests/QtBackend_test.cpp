@@ -1296,11 +1296,14 @@ TEST_F(QtFormsTest, DISABLED_X11Process) {
             main.Show();
         }
         if (c == "close") forms::Unload(dialog);
-        if (c.rfind("show ", 0) == 0) {
+        // "show <id>" a fixed dialog, "show-plain <id>" a sizable window
+        // (as the address search is).
+        if (c.rfind("show ", 0) == 0 || c.rfind("show-plain ", 0) == 0) {
+            const bool plain = c.rfind("show-plain ", 0) == 0;
             dialog.setCaption("Adresse suchen");
-            dialog.setBorderStyle(vbFixedDialog);
+            dialog.setBorderStyle(plain ? vbSizable : vbFixedDialog);
             dialog.setTopMost(true);
-            dialog.setForeignOwner(static_cast<std::uint32_t>(std::stoul(c.substr(5))));
+            dialog.setForeignOwner(static_cast<std::uint32_t>(std::stoul(c.substr(plain ? 11 : 5))));
             dialog.setClientSize(4000, 2000);
             // Modal, as the search is: the commands go on while it stands.
             QTimer commands;
@@ -1352,9 +1355,11 @@ TEST(QtX11Stacking, ADialogShownForAnotherProcesssWindowComesAndStaysInFrontOfIt
         const char* what;
         bool maximised;
         bool topFirst;
-    } rows[] = {{"normal editor, dialog first", false, false},
-                {"maximised editor, dialog first", true, false},
-                {"maximised editor, top-most first", true, true}};
+        bool plain;  // a sizable window rather than a fixed dialog
+    } rows[] = {{"normal editor, dialog first", false, false, false},
+                {"maximised editor, dialog first", true, false, false},
+                {"maximised editor, top-most first", true, true, false},
+                {"maximised editor, sizable search", true, true, true}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         X11Session x;
@@ -1369,6 +1374,11 @@ TEST(QtX11Stacking, ADialogShownForAnotherProcesssWindowComesAndStaysInFrontOfIt
         const std::uint32_t editorId = editor.window();
         ASSERT_NE(editorId, 0u);
         if (r.maximised) {
+            // Asked of a window the window manager does not manage yet,
+            // the state would be lost: wait until it lists the editor.
+            ASSERT_TRUE(X11Session::settle([&] {
+                return X11Session::holds(x.xprop("-root _NET_CLIENT_LIST"), X11Session::hexId(editorId));
+            }));
             editor.command("max");
             EXPECT_TRUE(X11Session::settle([&] { return X11Session::holds(x.wmState(editorId), "MAXIMIZED"); }));
         }
@@ -1376,10 +1386,13 @@ TEST(QtX11Stacking, ADialogShownForAnotherProcesssWindowComesAndStaysInFrontOfIt
         // The editor's top-most request of the client may reach the window
         // system before the search or after it.
         if (r.topFirst) editor.command("top");
-        client.command("show " + std::to_string(editorId));
+        client.command((r.plain ? "show-plain " : "show ") + std::to_string(editorId));
         const std::uint32_t dialogId = client.window();
         ASSERT_NE(dialogId, 0u);
         EXPECT_TRUE(X11Session::settle([&] { return x.mapped(dialogId); }));
+        // The window system knows the editor as its owner.
+        EXPECT_TRUE(X11Session::holds(x.xprop("-id " + std::to_string(dialogId) + " WM_TRANSIENT_FOR"),
+                                      X11Session::hexId(editorId)));
         if (!r.topFirst) editor.command("top");
         EXPECT_TRUE(X11Session::settle([&] { return X11Session::holds(x.wmState(editorId), "_NET_WM_STATE_ABOVE"); }));
         EXPECT_TRUE(X11Session::settle([&] { return x.above(dialogId, editorId) && x.activeWindow() == dialogId; }))
