@@ -8,6 +8,7 @@
 #include "documents/TextBausteine.h"
 #include "documents/tests/TXAllgSupport.h"
 #include "platform/com/Activation.h"
+#include "platform/files/testing/OfficeProcesses.h"
 #include "textserver/TextoraProxy.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
@@ -19,6 +20,7 @@
 #include <csignal>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -422,12 +424,22 @@ TEST_F(TXAllgDokument, ClientLivesUntilItsEditorClosesThenLetsGo)
 TEST_F(TXAllgDokument, TheServerOfTheLastEditorEndsWithTheEditor)
 {
     pid_t pid = 0;
+    std::vector<int> offices;
     {
         TextoraPtr tx = server();
         auto c = std::make_shared<TXAllgCls>();
         ASSERT_EQ(base::CInt(edit(*c, 2, "", 8, tx, 0, false, "", false)), 1);
         pid = tx->processId();
         ASSERT_GT(pid, 0);
+        // A Word copy saved starts the office the server keeps.
+        if (!files::officeProgram().empty()) {
+            EXPECT_EQ(L(tx->method("SaveDocument", {Value(Variant(tmp / "Kopie.doc")),
+                                                    Value(Variant(std::int32_t{textserver::MS_WORD}))})
+                            .variant),
+                      1);
+            offices = files::test::officesOf(pid);
+            EXPECT_EQ(offices.size(), 1u) << "no office kept (python3-uno installed?)";
+        }
     }
     // The editor closes as the user closes it (the server's own close,
     // which SIGTERM runs); nothing here holds its server any more.
@@ -441,6 +453,12 @@ TEST_F(TXAllgDokument, TheServerOfTheLastEditorEndsWithTheEditor)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(ended) << "the text server " << pid << " still runs";
+    for (const int office : offices) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (base::test::processRuns(office) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(base::test::processRuns(office)) << "the office " << office << " still runs";
+    }
 }
 
 // A server killed while its editor is open (or that crashes) does not go
