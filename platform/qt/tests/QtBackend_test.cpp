@@ -30,6 +30,7 @@
 #include <functional>
 #include <utility>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <cstdio>
@@ -1084,7 +1085,11 @@ TEST_F(QtFormsTest, EditableComboBoxSeesTheKeysTypedIntoItsEditField) {
     EXPECT_EQ(f.Cmb.Text(), "Li");
 }
 
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -1169,6 +1174,59 @@ TEST_F(QtFormsTest, ASaveDialogAddsTheChosenFiltersExtensionToABareNameItself) {
     });
     ASSERT_TRUE(dlg.ShowSave());
     EXPECT_EQ(dlg.FileName, (dir / "Brief.rtf").string());
+    std::filesystem::remove_all(dir);
+}
+
+// An open dialog that allows several files: a click, Shift+click and
+// Ctrl+click choose the first three and the fifth file; one file chosen
+// comes back as its path.
+TEST_F(QtFormsTest, AnOpenDialogForSeveralFilesExtendsItsSelectionWithShiftAndCtrl) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "custra-qt-open-multi";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const char* n : {"a1.txt", "a2.txt", "a3.txt", "a4.txt", "a5.txt"})
+        std::ofstream(dir / n) << n;
+    Form f("OpenFrm");
+    forms::CommonDialog dlg{&f, "Dlg"};
+    dlg.InitDir = dir.string();
+    dlg.Filter = "Alle Dateien (*.*)|*.*";
+    dlg.Flags = forms::cdlOFNAllowMultiselect;
+    // Clicks the rows of the dialog's list with the given modifiers, then
+    // accepts the selection.
+    auto clickRows = [](std::vector<std::pair<int, Qt::KeyboardModifiers>> clicks) {
+        QTimer::singleShot(0, [clicks] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            auto* list = d->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+            ASSERT_NE(list, nullptr);
+            // The folder's files come in as the model reads them.
+            for (int i = 0; i < 300 && list->model()->rowCount(list->rootIndex()) != 5; ++i) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            const QModelIndex root = list->rootIndex();
+            ASSERT_EQ(list->model()->rowCount(root), 5) << d->directory().absolutePath().toStdString();
+            list->model()->sort(0);
+            for (const auto& [row, mods] : clicks) {
+                const QRect r = list->visualRect(list->model()->index(row, 0, root));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, r.center());
+            }
+            auto* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+            ASSERT_NE(ok, nullptr);
+            ok->click();
+        });
+    };
+    clickRows({{0, Qt::NoModifier}, {2, Qt::ShiftModifier}, {4, Qt::ControlModifier}});
+    ASSERT_TRUE(dlg.ShowOpen());
+    // The folder and the names, each after a zero byte.
+    std::string several = dir.string();
+    for (const char* n : {"a1.txt", "a2.txt", "a3.txt", "a5.txt"})
+        several += std::string(1, '\0') + n;
+    EXPECT_EQ(dlg.FileName, several);
+    dlg.FileName.clear();
+    clickRows({{3, Qt::NoModifier}});
+    ASSERT_TRUE(dlg.ShowOpen());
+    EXPECT_EQ(dlg.FileName, (dir / "a4.txt").string());
     std::filesystem::remove_all(dir);
 }
 
