@@ -193,4 +193,19 @@ std::optional<DokuVWFileOperation> DokuVWFileOperation::fromBytes(const std::vec
     return bag;
 }
 
+std::vector<std::string> ChosenFiles(const std::string& answer)
+{
+    const std::vector<std::string> parts = SplitPathList(answer);
+    // One file: its path. Several: their folder, then their names.
+    if (parts.size() <= 1 || answer.find('\0') == std::string::npos)
+        return parts;
+    std::string dir = parts.front();
+    if (dir.back() != '/')
+        dir += '/';
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        files.push_back(dir + parts[i]);
+    return files;
+}
+
 } // namespace documents

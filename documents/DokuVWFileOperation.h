@@ -64,4 +64,8 @@ const std::string& FileOperationToken();
 // The parts of a NUL-separated path list that are not blank.
 std::vector<std::string> SplitPathList(const std::string& list);
 
+// The files an open dialog for several files answered: a path alone, or a
+// folder and names, each after a zero byte; blank parts are left out.
+std::vector<std::string> ChosenFiles(const std::string& answer);
+
 } // namespace documents

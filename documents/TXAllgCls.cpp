@@ -10,6 +10,7 @@
 #include "lang/YQ4SpracheCls.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/Strings.h"
+#include "platform/com/Activation.h"
 #include "platform/forms/Runtime.h"
 #include "textserver/TextoraProxy.h"
 #include "ui/AllgemLink.h"
@@ -299,6 +300,9 @@ base::Variant TXAllgCls::EditTxFile(std::int32_t Action, const std::string& File
 
 void TXAllgCls::connect(const TextoraPtr& tx)
 {
+    // What OnClosed let go of goes once the loop has served that event, so
+    // the server of the last editor (and its office) ends with the editor.
+    com::setClientServedHook(&TXAllgCls::ReleaseClosedClients);
     if (m_Textora && m_Textora != tx)
         m_Textora->setEventHandler({});
     m_Textora = tx;

@@ -360,44 +360,37 @@ void TXDokuVwFrm::ExecuteFileOperation(comctl::Node* target, const DokuVWFileOpe
 
 void TXDokuVwFrm::FileImportProc()
 {
-    try {
-        auto& s = lang::Sprache();
-        ComDlg.FileName.clear();
-        ComDlg.InitDir.clear();
-        ComDlg.DialogTitle = s.ResS(25495);
-        ComDlg.Filter = s.ResS(10175) + " (*.*)|*.*";
-        ComDlg.Flags = 530948;
-        ComDlg.CancelError = false;
-        if (!ComDlg.ShowOpen())
-            return;
-        const std::string answer = ComDlg.FileName;
-        std::string list;
-        if (CountChar(answer, '\0') > 0) {
-            std::vector<std::string> parts;
-            std::size_t start = 0;
-            while (start <= answer.size()) {
-                std::size_t end = answer.find('\0', start);
-                if (end == std::string::npos)
-                    end = answer.size();
-                parts.push_back(answer.substr(start, end - start));
-                start = end + 1;
-            }
-            std::string dir = parts.front();
-            if (dir.empty() || dir.back() != '/')
-                dir += '/';
-            for (std::size_t i = 1; i < parts.size(); ++i)
-                if (!parts[i].empty())
-                    list += dir + parts[i] + '\0';
-        } else if (!answer.empty()) {
-            list = answer + '\0';
-        }
-        if (list.empty())
-            return;
-        auto bag = InitFileOperationPropBag(list, "", kFileOpCopy, kSourceFiles, 1);
-        if (comctl::Node* node = SmartTree.SelectedItem())
-            ExecuteFileOperation(node, bag.get(), kNoOperationOverride);
-    } catch (const std::exception&) {
-    }
+    auto& s = lang::Sprache();
+    comctl::Node* node = SmartTree.SelectedItem();
+    if (!node)
+        return;
+    ComDlg.FileName.clear();
+    ComDlg.InitDir.clear();
+    ComDlg.DialogTitle = s.ResS(25495);
+    ComDlg.Filter = s.ResS(10175) + " (*.*)|*.*";
+    // Explorer look, file and path must exist, several files, no read-only box.
+    ComDlg.Flags = 530948;
+    ComDlg.CancelError = false;
+    if (!ComDlg.ShowOpen())
+        return;
+    const std::vector<std::string> chosen = ChosenFiles(ComDlg.FileName);
+    if (chosen.empty())
+        return;
+    std::string list;
+    for (const std::string& f : chosen)
+        list += f + '\0';
+    const std::string folder = node->Key();
+    auto bag = InitFileOperationPropBag(list, "", kFileOpCopy, kSourceFiles, 1);
+    ExecuteFileOperation(node, bag.get(), kNoOperationOverride);
+    // Every chosen file is in the folder now, or the user hears which is
+    // not (one missing, one that would land on itself, a copy that failed;
+    // a file the user chose not to replace keeps the old one there).
+    std::string missing;
+    for (const std::string& f : chosen)
+        if (!exists(folder + "/" + core::GetFileName(f)))
+            missing += "\r\n" + core::GetFileName(f);
+    if (!missing.empty())
+        forms::MsgBox("Diese Dateien wurden nicht importiert:\r\n" + missing, forms::vbExclamation, s.ResS(25495));
 }
 
 } // namespace documents

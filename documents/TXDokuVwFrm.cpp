@@ -20,6 +20,7 @@
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -328,8 +329,27 @@ void TXDokuVwFrm::FillFileList(comctl::Node& node)
             item.setSmallIcon(base::Variant(bild));
         }
     }
+    FitNameColumn();
     ListView.Refresh();
     forms::Screen().setMousePointer(forms::vbDefault);
+}
+
+void TXDokuVwFrm::FitNameColumn()
+{
+    auto& h = ListView.ColumnHeaders();
+    if (h.Count() < 5)
+        return;
+    // The name column takes what the longest name needs, at least its third
+    // of the list; the room comes from the type column, which keeps what
+    // its own texts need. Size, date and attributes stay.
+    const double w = ListView.Width();
+    const double least = w / 3;
+    const double fixed = h.Item(2).Width() + h.Item(4).Width() + h.Item(5).Width();
+    const double typeNeed = ListView.columnFitWidth(3);
+    const double room = std::max(least, w - fixed - typeNeed - 600);
+    const double name = std::clamp(ListView.columnFitWidth(1), least, room);
+    h.Item(1).setWidth(name);
+    h.Item(3).setWidth(name > least ? std::max(typeNeed, w - fixed - name - 600) : w / 3);
 }
 
 void TXDokuVwFrm::InitListColumns()

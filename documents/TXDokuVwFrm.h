@@ -60,6 +60,10 @@ public:
     bool HasSubFolders(const comctl::Node& node) const;
     void RemoveChildNodes(comctl::Node& node);
     void InitListColumns();
+    // The name column as wide as the longest name in it (never narrower
+    // than its first third), the room taken from the type column down to
+    // what its texts need.
+    void FitNameColumn();
     void SetCurrentFolderNode(comctl::Node& node);
     // The column-header click: toggles the order, sorts by the column's
     // text or, for size and date, by their hidden fixed-width keys.

@@ -55,7 +55,9 @@ TXVorlManagerFrm::TXVorlManagerFrm() : Form("TXVorlManagerFrm"), forwarder_(std:
     setCaption("Vorlagen");
     setKeyPreview(true);
     setClientSize(8900, 5000);
-    for (std::int32_t bit : {1, 4, 32, 64, 128, 4096})
+    // The label print templates (256) have a row too: the document
+    // manager asks for them, and the installation ships one.
+    for (std::int32_t bit : {1, 4, 32, 64, 128, 256, 4096})
         all_.push_back({bit, TXAllgCls::GetFileExtensionForKnownDocument(bit),
                         TXAllgCls::GetFileDescForKnownDocument(bit)});
     using forms::addMenuItem;

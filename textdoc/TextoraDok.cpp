@@ -247,7 +247,7 @@ std::int32_t TextoraDok::GetDocument(std::vector<std::uint8_t>& doc, std::int32_
             return 0;
         }
         doc = BuildDocContainer(s, image);
-        if (resetModified) modified = false;
+        if (resetModified) MarkUnchanged();
     } catch (const base::RuntimeError& e) {
         host_.serverErrorBox(e.number(), e.description(), "TextoraFrm::GetDocument");
         host_.setBusy(false);
@@ -269,6 +269,20 @@ std::int32_t TextoraDok::SetDocument(const std::vector<std::uint8_t>& doc, std::
         // The record always comes from bytes 24-679, whatever the offset says.
         const DocSettings stored = DecodeDocSettings(
             std::span<const std::uint8_t, DocSettingsSize>(doc.data() + DocContainerHeaderSize, DocSettingsSize));
+        // The data part: offset .. offset + length - 1 must lie inside. It
+        // is checked, and its image read, before the editor takes anything
+        // of the document: a damaged one leaves the open document as it was.
+        const std::int64_t first = header.dataOffset;
+        const std::int64_t last = first + header.dataLength - 1;
+        if (last < first || first < 0 || last >= static_cast<std::int64_t>(doc.size())) {
+            host_.raiseError(last < first ? -2 : 0, "ExtractByteArray(3) ist fehlgeschlagen!");
+            host_.setBusy(false);
+            return 0;
+        }
+        const auto image = ParseControlImage(std::span<const std::uint8_t>(doc).subspan(
+            static_cast<std::size_t>(first), static_cast<std::size_t>(header.dataLength)));
+        if (!image)
+            throw base::RuntimeError(321, "Ungültiges Dateiformat", "no document image of a known version");
         TextoraDocSettings fresh;
         fresh.doc = stored;
         fresh.Opened = NowSystemTime();
@@ -282,24 +296,12 @@ std::int32_t TextoraDok::SetDocument(const std::vector<std::uint8_t>& doc, std::
             host_.setBusy(true);
         }
         if (format != fmtTemplate) host_.raiseBeforeLoadingText();
-        // The data part: offset .. offset + length - 1 must lie inside.
-        const std::int64_t first = header.dataOffset;
-        const std::int64_t last = first + header.dataLength - 1;
-        if (last < first || first < 0 || last >= static_cast<std::int64_t>(doc.size())) {
-            host_.raiseError(last < first ? -2 : 0, "ExtractByteArray(3) ist fehlgeschlagen!");
-            host_.setBusy(false);
-            return 0;
-        }
-        const auto image = ParseControlImage(std::span<const std::uint8_t>(doc).subspan(
-            static_cast<std::size_t>(first), static_cast<std::size_t>(header.dataLength)));
-        if (!image)
-            throw base::RuntimeError(321, "Ungültiges Dateiformat", "no document image of a known version");
         // The image names the control format it was saved in (a template's
         // is 3), so it loads in that format whatever the caller passes.
         host_.textControl().load(image->text, image->controlFormat, false);
         host_.setFieldMode(stored.FieldMode);
         host_.setAdrMatchCaption(TrimmedField(stored.AdrMatch));
-        modified = false;
+        MarkUnchanged();
     } catch (const base::RuntimeError& e) {
         host_.serverErrorBox(e.number(), e.description(), "TextoraFrm::SetDocument");
         host_.setBusy(false);
@@ -309,8 +311,48 @@ std::int32_t TextoraDok::SetDocument(const std::vector<std::uint8_t>& doc, std::
     return 1;
 }
 
+std::string TextoraDok::stateFingerprint() {
+    DocSettings s = CurDocSettings.doc;
+    s.FieldMode = host_.fieldMode();
+    s.StoreFormat = 0;
+    const std::vector<std::uint8_t> record = EncodeDocSettings(s);
+    std::string state(record.begin(), record.end());
+    const TextoraDocSettings& c = CurDocSettings;
+    for (const std::string* t : {&c.DocTitle, &c.DocTheme, &c.DocAuthor, &c.DocManager, &c.DocCompany, &c.DocCategory,
+                                 &c.DocKeyWords, &c.DocComment}) {
+        state += '\0';
+        state += *t;
+    }
+    state += '\0';
+    state += host_.textControl().save(fmtInternal, false);
+    return state;
+}
+
+void TextoraDok::MarkUnchanged() {
+    modified = false;
+    try {
+        unchangedState_ = stateFingerprint();
+    } catch (const base::RuntimeError&) {
+        // A text the control cannot write out has no state to compare:
+        // the modified flag alone decides, as without one.
+        unchangedState_.reset();
+    }
+}
+
+bool TextoraDok::ChangedSinceSave() {
+    if (!modified) return false;
+    if (!unchangedState_) return true;
+    try {
+        return stateFingerprint() != *unchangedState_;
+    } catch (const base::RuntimeError&) {
+        // Not comparable: counted as changed, so the question comes.
+        return true;
+    }
+}
+
 std::int32_t TextoraDok::SaveDocAsFile(const std::string& fileName, std::int32_t format) {
     const std::int32_t result = saveFile(fileName, format);
+    if (result == 1) MarkUnchanged();
     // Only a file that was written is announced as saved.
     if (result != 0) host_.documentSaved(fileName);
     return result;
@@ -331,9 +373,13 @@ std::int32_t TextoraDok::saveFile(const std::string& fileName, std::int32_t form
         wordproc::TextControl& c = host_.textControl();
         const bool locked = c.updateLocked();
         c.setUpdateLocked(true);
-        const std::int16_t fieldMode = host_.fieldMode();
-        // Foreign files get the fields' contents, not their names.
-        if (fieldMode == 2)
+        std::int16_t fieldMode = host_.fieldMode();
+        // Foreign files get the fields' contents, not their names, for they
+        // keep no fields; a print template's fields have no contents until
+        // it is printed, so their names stay as the text it shows.
+        if (!host_.fieldModeSwitchable())
+            fieldMode = 2; // neither switched nor refreshed, nor put back
+        else if (fieldMode == 2)
             host_.updateFields(false);
         else
             host_.setFieldMode(2);
@@ -345,8 +391,9 @@ std::int32_t TextoraDok::saveFile(const std::string& fileName, std::int32_t form
             c.Save(fileName, static_cast<std::int16_t>(format));
             result = 1;
             modified = false;
-            // A Word file is a compound file: it carries the summary as ours do.
-            if (format == fmtMsWord) WriteSummaryInformation(fileName, true);
+            // A Word 97 file is a compound file: it carries the summary as
+            // ours do (a ".docx" is a zip archive, which has no place for it).
+            if (format == fmtMsWord && cfb::hasCompoundSignature(fileName)) WriteSummaryInformation(fileName, true);
         } catch (...) {
             if (fieldMode != 2) host_.setFieldMode(fieldMode);
             c.setUpdateLocked(locked);
@@ -408,16 +455,23 @@ std::int32_t TextoraDok::LoadDocFromFile(const std::string& fileName, std::int32
         if (isContainerFormat(format)) {
             result = loadOwnFile(fileName, format, showErrorMsg);
         } else if (isReadFormat(format)) {
+            const std::int16_t fieldMode = host_.fieldMode();
             host_.setFieldMode(2);
             std::optional<ConversionNotice> notice;
             if (format == fmtMsWord || format == fmtHtml)
                 notice.emplace(fileName, false);
-            host_.textControl().Load(fileName, static_cast<std::int16_t>(format));
+            try {
+                host_.textControl().Load(fileName, static_cast<std::int16_t>(format));
+            } catch (const base::RuntimeError&) {
+                // Not loaded: the open document keeps its field view.
+                host_.setFieldMode(fieldMode);
+                throw;
+            }
             takePage(CurDocSettings.doc, host_.textControl().page());
             notice.reset();
             modified = false;
             result = 1;
-            if (format == fmtMsWord) ReadSummaryInformation(fileName, showErrorMsg);
+            if (format == fmtMsWord && cfb::hasCompoundSignature(fileName)) ReadSummaryInformation(fileName, showErrorMsg);
         } else {
             return 0;
         }
@@ -427,6 +481,7 @@ std::int32_t TextoraDok::LoadDocFromFile(const std::string& fileName, std::int32
         return 0;
     }
     if (result != 0) {
+        MarkUnchanged();
         currentName = fileName;
         currentFormat = format;
         host_.captionChanged();

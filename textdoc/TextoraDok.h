@@ -22,6 +22,7 @@
 #include "textdoc/cCompoundFile.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ public:
     // pressed state of "ID_FIELDS".
     virtual std::int16_t fieldMode() const = 0;
     virtual void setFieldMode(std::int16_t mode) = 0;
+    // Whether the user may switch the field view: a document whose view is
+    // fixed (a print template, whose fields get their values per record
+    // when printed) keeps the fields as it shows them in foreign files.
+    virtual bool fieldModeSwitchable() const { return true; }
     // Refreshes the field values (reRead: ask the client for dynamic ones).
     virtual void updateFields(bool reRead) { (void)reRead; }
     // The window's part of applying settings: headers and footers, the
@@ -141,6 +146,15 @@ public:
     // Both property sets from CurDocSettings and the counts: 1 written.
     std::int32_t WriteSummaryInformation(const std::string& filePath, bool showErrorMsg);
 
+    // The document as it stands now is the saved one: the modified flag is
+    // cleared and its text, settings and summary are remembered.
+    void MarkUnchanged();
+    // Whether the modified flag is set and the document differs from what
+    // MarkUnchanged remembered (a print that showed the fields' contents
+    // for a while and put them back changed nothing). Without a
+    // remembered state the flag decides.
+    bool ChangedSinceSave();
+
     // Empties the control's text (a new document).
     void ClearText();
     // Tells the host that the caption changed.
@@ -164,8 +178,12 @@ private:
     std::int32_t saveOwnFile(const std::string& fileName, std::int32_t format);
     std::int32_t loadOwnFile(const std::string& fileName, std::int32_t format, bool showErrorMsg);
 
+    // Text, settings and summary in one text, to compare states.
+    std::string stateFingerprint();
+
     TextoraDokHost& host_;
     std::uint32_t clockStart_ = 0;
+    std::optional<std::string> unchangedState_; // the state MarkUnchanged remembered
 };
 
 } // namespace documents

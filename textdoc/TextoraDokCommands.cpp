@@ -19,6 +19,7 @@ namespace documents {
 namespace {
 
 constexpr std::int32_t fmtPdf = 12;
+constexpr std::int32_t fmtMsWordFile = 9;
 // Overwrite prompt, hide read-only, path must exist.
 constexpr std::int32_t saveFlags = 2054;
 // File and path must exist, hide read-only.
@@ -34,6 +35,16 @@ std::optional<std::int32_t> settingNumber(const std::optional<std::string>& text
     return v;
 }
 
+// The Word entry: format 9 under the extension ".doc".
+bool isWordEntry(const TextoraFileType& t) { return t.storeFormat == fmtMsWordFile && base::LCase(t.extension) == ".doc"; }
+
+// Whether name (in lower case) ends with the extension ext (in lower case,
+// with its dot) after at least one other character.
+bool endsWithExtension(const std::string& name, const std::string& ext) {
+    return ext.size() >= 2 && ext[0] == '.' && name.size() > ext.size() &&
+           name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
+}
+
 std::string withoutDot(const std::string& ext) { return !ext.empty() && ext[0] == '.' ? ext.substr(1) : ext; }
 
 std::string fileTitle(const std::string& path) {
@@ -47,7 +58,7 @@ std::vector<TextoraFileType> DefaultFileTypes() {
     return {
         {"Zelm Textdokument", ".ztd", true, fmtInternal},
         {"Zelm Dokumentvorlage", ".ztv", true, fmtTemplate},
-        {"Word-Dokument (*.doc)", ".doc", true, 9},
+        {"Word-Dokument (*.doc)", ".doc", true, fmtMsWordFile},
         {"Webseite (*.htm)", ".htm", true, 4},
         {"Rich Text Format (*.rtf)", ".rtf", true, fmtRtf},
         {"Nur Text (*.txt)", ".txt", true, fmtAnsiText},
@@ -60,7 +71,18 @@ std::string CreateFileDialogFilter(const std::vector<TextoraFileType>& table, bo
     std::int16_t n = 0;
     for (const TextoraFileType& t : table) {
         if (!t.enabled || (!forSave && t.storeFormat == fmtPdf)) continue;
-        filter += t.description + "|*" + t.extension + "|";
+        // Opening, the Word entry lists the files of Word 2007 and later
+        // too: LibreOffice reads both kinds.
+        if (!forSave && isWordEntry(t)) {
+            std::string description = t.description;
+            const std::string named = " (*" + t.extension + ")";
+            if (description.size() > named.size() && description.ends_with(named))
+                description.resize(description.size() - named.size());
+            filter += description + " (*" + t.extension + " *" + t.extension + "x)|*" + t.extension + ";*" +
+                      t.extension + "x|";
+        } else {
+            filter += t.description + "|*" + t.extension + "|";
+        }
         ++n;
     }
     if (count) *count = n;
@@ -94,14 +116,27 @@ std::int32_t FormatOfFileToOpen(const std::vector<TextoraFileType>& table, const
         std::fclose(f);
         if (n == sizeof head && std::string_view(head, sizeof head) == "{\\rtf") return fmtRtf;
     }
+    // A ".docx" is a Word file as a ".doc" is; a PDF is never read.
+    const auto known = FormatOfExtension(table, fileName);
+    return known && *known != fmtPdf ? *known : chosen;
+}
+
+std::optional<std::int32_t> FormatOfExtension(const std::vector<TextoraFileType>& table, const std::string& fileName) {
     const std::string name = base::LCase(fileTitle(fileName));
     for (const TextoraFileType& t : table) {
+        if (!t.enabled) continue;
         const std::string ext = base::LCase(t.extension);
-        if (!t.enabled || ext.size() < 2 || ext[0] != '.' || t.storeFormat == fmtPdf) continue;
-        if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+        if (endsWithExtension(name, ext) || (isWordEntry(t) && endsWithExtension(name, ext + "x")))
             return t.storeFormat;
     }
-    return chosen;
+    return std::nullopt;
+}
+
+std::string ExtensionOfFormat(const std::vector<TextoraFileType>& table, std::int32_t format) {
+    for (const TextoraFileType& t : table)
+        if (t.enabled && t.storeFormat == format && t.extension.size() >= 2 && t.extension[0] == '.')
+            return t.extension;
+    return {};
 }
 
 TextoraDokCommands::TextoraDokCommands(TextoraDok& dok, TextoraCommandsHost& host) : dok_(dok), host_(host) {}
@@ -148,14 +183,30 @@ std::int32_t TextoraDokCommands::SaveDocAsProc() {
     proposeCurrentFile(req);
     forms::backend().commonDialog(req);
     if (!req.ok) return -1;
-    dok_.currentFormat = GetFileFormatForFilterIndex(FileTypes, req.filterIndex);
+    // A typed extension of a known type decides the type; a name without
+    // one gets the chosen type's, so the file holds what its name says.
+    std::string fileName = req.fileName;
+    std::int32_t format = GetFileFormatForFilterIndex(FileTypes, req.filterIndex);
+    if (const auto typed = FormatOfExtension(FileTypes, fileName)) {
+        format = *typed;
+    } else if (const std::string ext = ExtensionOfFormat(FileTypes, format); !ext.empty()) {
+        fileName += ext;
+        // The dialog asked about the typed name only.
+        std::error_code ec;
+        if (std::filesystem::exists(fileName, ec) &&
+            forms::MsgBox("\u201E" + fileTitle(fileName) + "\u201C ist bereits vorhanden.\r\nMöchten Sie die Datei ersetzen?",
+                          forms::vbYesNo | forms::vbExclamation, req.title) != forms::vbYes)
+            return -1;
+    }
+    dok_.currentFormat = format;
+    // The title comes from the name as typed.
     const std::string title = fileTitle(req.fileName);
     const auto dot = title.find('.');
     if (base::Trim(dok_.CurDocSettings.DocTitle).empty() && dot != std::string::npos && dot > 0)
         dok_.CurDocSettings.DocTitle = title.substr(0, dot);
-    const std::int32_t result = dok_.SaveDocAsFile(req.fileName, dok_.currentFormat);
+    const std::int32_t result = dok_.SaveDocAsFile(fileName, dok_.currentFormat);
     // The name and the type are kept whether the save worked or not.
-    dok_.currentName = req.fileName;
+    dok_.currentName = fileName;
     host_.writeSetting("LastSaveType", std::to_string(dok_.currentFormat));
     dok_.UpdateCaption();
     if (result == 1) dok_.CarryEditingTimeForward();
@@ -175,6 +226,18 @@ std::int32_t TextoraDokCommands::OpenDocProc() {
     const std::string name = dok_.currentName;
     const std::int32_t format = dok_.currentFormat;
     if (!CloseCurDoc()) return 0;
+    // The open document as it stands once the question about its changes
+    // is answered: a file that does not open leaves it so (its name, type,
+    // settings and changed state), and the next save writes it where it was.
+    const TextoraDocSettings settings = dok_.CurDocSettings;
+    const bool modified = dok_.modified;
+    const auto keepOpenDocument = [&] {
+        dok_.currentName = name;
+        dok_.currentFormat = format;
+        dok_.CurDocSettings = settings;
+        dok_.modified = modified;
+        dok_.UpdateCaption();
+    };
     if (saveMode == 1) {
         std::int32_t ignored = 0;
         host_.raiseOnOpenDocument(ignored);
@@ -191,16 +254,15 @@ std::int32_t TextoraDokCommands::OpenDocProc() {
     req.initDir = DefaultDir;
     forms::backend().commonDialog(req);
     if (!req.ok) {
-        dok_.currentName = name;
-        dok_.currentFormat = format;
-        dok_.UpdateCaption();
+        keepOpenDocument();
         return 0;
     }
     // The chosen type is remembered; the file is read as what it is.
     const std::int32_t chosen = GetFileFormatForFilterIndex(FileTypes, req.filterIndex);
-    dok_.currentFormat = FormatOfFileToOpen(FileTypes, req.fileName, chosen);
-    const std::int32_t result = dok_.LoadDocFromFile(req.fileName, dok_.currentFormat, true);
+    const std::int32_t result =
+        dok_.LoadDocFromFile(req.fileName, FormatOfFileToOpen(FileTypes, req.fileName, chosen), true);
     host_.writeSetting("LastOpenType", std::to_string(chosen));
+    if (result == 0) keepOpenDocument();
     return result;
 }
 
@@ -238,7 +300,7 @@ void TextoraDokCommands::InitNewDocument() {
             fresh();
         }
     }
-    dok_.modified = false;
+    dok_.MarkUnchanged();
     dok_.currentName.clear();
     dok_.currentFormat = 0;
     dok_.UpdateCaption();
@@ -246,8 +308,10 @@ void TextoraDokCommands::InitNewDocument() {
 
 std::int32_t TextoraDokCommands::AskSaveChanges(bool ask) {
     if (!ShowSaveChangesMsg) return forms::vbNo;
-    if (!ask) return dok_.modified ? forms::vbYes : forms::vbNo;
-    if (!dok_.modified) return forms::vbNo;
+    // Nothing changed since the last save or load: nothing to ask.
+    const bool changed = dok_.ChangedSinceSave();
+    if (!ask) return changed ? forms::vbYes : forms::vbNo;
+    if (!changed) return forms::vbNo;
     auto& s = lang::Sprache();
     const std::int16_t a = forms::MsgBox(s.ResS(23810), forms::vbYesNoCancel | forms::vbQuestion, s.ResS(21795));
     if (a == forms::vbYes) return forms::vbYes;

@@ -32,7 +32,8 @@ struct TextoraFileType {
 std::vector<TextoraFileType> DefaultFileTypes();
 
 // description "|*" extension "|" for each enabled entry, leaving out the
-// PDF entry (format 12) unless for saving; count receives how many.
+// PDF entry (format 12) unless for saving; count receives how many. For
+// opening, the Word entry (".doc") also lists "*.docx".
 std::string CreateFileDialogFilter(const std::vector<TextoraFileType>& table, bool forSave,
                                    std::int16_t* count = nullptr);
 // The 1-based position among the enabled entries of the first enabled one
@@ -46,6 +47,14 @@ std::int32_t GetFileFormatForFilterIndex(const std::vector<TextoraFileType>& tab
 // So a chosen filter that does not fit the file does not make it damaged.
 std::int32_t FormatOfFileToOpen(const std::vector<TextoraFileType>& table, const std::string& fileName,
                                 std::int32_t chosen);
+
+// The format of the enabled entry whose extension the file's name ends
+// with (case ignored; ".docx" counts as the Word entry's ".doc"); nullopt
+// for none.
+std::optional<std::int32_t> FormatOfExtension(const std::vector<TextoraFileType>& table, const std::string& fileName);
+// The extension (with its dot) of the first enabled entry with format; ""
+// for none.
+std::string ExtensionOfFormat(const std::vector<TextoraFileType>& table, std::int32_t format);
 
 // What the window and its automation class supply to the commands.
 class TextoraCommandsHost {
@@ -79,11 +88,15 @@ public:
     std::vector<TextoraFileType> FileTypes = DefaultFileTypes();
 
     // 1 saved, 0 not saved, -1 cancelled in the save dialog. A result of 1
-    // carries the editing clock forward.
+    // carries the editing clock forward. Save as takes the type from a
+    // typed extension of a known type, else adds the chosen type's
+    // extension to the name (asking before it replaces a file).
     std::int32_t SaveDocProc();
     std::int32_t SaveDocAsProc();
     // Closes the current document and opens a file the user chooses; the
-    // result of loading it (0 when stopped or cancelled).
+    // result of loading it (0 when stopped or cancelled). A cancelled
+    // dialog or a file that does not load leaves the open document's name,
+    // type, settings and changed state as they were.
     std::int32_t OpenDocProc();
     // Save mode 2: a new document; otherwise OnNewDocument with sender.
     void NewDocProc(std::int16_t sender);

@@ -850,6 +850,11 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
             return V(0);
         const std::string ansi = base::toAnsi(S(a, 1));
         const std::vector<std::uint8_t> bytes(ansi.begin(), ansi.end());
+        // A file that names this source already is left as it is: a run
+        // that only printed it does not write it.
+        std::vector<std::uint8_t> stored;
+        if (cf.ReadStreamData(stg, "SLDataSource", stored, 16) && stored == bytes)
+            return V(0);
         cf.WriteStreamData(stg, "SLDataSource", std::span<const std::uint8_t>(bytes), 4114);
         return V(0);
     }

@@ -515,6 +515,8 @@ bool TextoraFrm::askDocPassword(bool) { return ProtectDocProc(true); }
 // document's settings.
 std::int16_t TextoraFrm::fieldMode() const { return static_cast<std::int16_t>(Fields().FieldMode()); }
 
+bool TextoraFrm::fieldModeSwitchable() const { return Module().FieldModeEnabled; }
+
 void TextoraFrm::setFieldMode(std::int16_t mode)
 {
     Module().CurrentDoc.FieldMode = mode;

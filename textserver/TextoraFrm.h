@@ -298,6 +298,7 @@ private:
     bool askDocPassword(bool askToOpen) override;
     void initNewDocument() override { InitNewDocument(); }
     std::int16_t fieldMode() const override;
+    bool fieldModeSwitchable() const override;
     void setFieldMode(std::int16_t mode) override;
     void updateFields(bool reRead) override;
     void settingsApplied(const documents::TextoraDocSettings& settings) override;

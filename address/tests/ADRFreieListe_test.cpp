@@ -143,6 +143,33 @@ TEST_F(FreieListeTest, EachAddressFillsTheTemplatesFieldsAndLeavesNoneOfThePrevi
     EXPECT_NE(s3.find("N: Gamma Elektro; P: DE-80331 München; A: ||; L: Deutschland;"), std::string::npos) << s3;
 }
 
+// The address-list template the installation ships prints the free list
+// of a fresh installation: each address with its match code, names, street
+// and place.
+TEST_F(FreieListeTest, TheInstalledAddressListTemplatePrintsEveryAddress)
+{
+    address::ADRListenDruck d(*adr, SS);
+    d.modus = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
+    d.freieVorlage = std::string(CUSTRA_BINARY_DIR) + "/bin/Dokumentvorlagen/Adressliste.AdDrVo";
+    ASSERT_TRUE(std::filesystem::exists(d.freieVorlage));
+    ASSERT_TRUE(d.DruckeFreieListe());
+    const std::string p = dir + "installiert.pdf";
+    d.pp()->SaveDocument(p, prevora::DOCTYPE_PDF);
+    ASSERT_EQ(seiten(p), 3);
+    const struct {
+        int seite;
+        const char* texte[2];
+    } rows[] = {{1, {"ALPHA: Alpha Bau GmbH", "AT-1010 Wien"}},
+                {2, {"BETA: Beta Installationen", "4020 Linz"}},
+                {3, {"GAMMA: Gamma Elektro", "DE-80331 München"}}};
+    for (const auto& r : rows) {
+        const std::string s = seite(p, r.seite);
+        for (const char* t : r.texte) EXPECT_NE(s.find(t), std::string::npos) << t << "\n" << s;
+        // No field shows its name.
+        EXPECT_EQ(s.find("{"), std::string::npos) << s;
+    }
+}
+
 TEST_F(FreieListeTest, TheFreeListGoesOnOnlyWithAChosenTemplate)
 {
     address::ADRDruckenFrm f;

@@ -100,7 +100,7 @@ TEST(Einrichtung, TheTemplateFolderGetsTheStandardAndTheWizardsTemplates)
     ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp / "Korvane").string(), fehler)) << fehler;
     const fs::path vorl = tmp / "Korvane" / "Dokumentvorlagen";
     const std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    for (const char* name : {"NORMAL.ZTV", "Serienbrief.SbDrVo", "Etiketten.EtDrVo"}) {
+    for (const char* name : {"NORMAL.ZTV", "Serienbrief.SbDrVo", "Etiketten.EtDrVo", "Adressliste.AdDrVo"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(lies(vorl / name).substr(0, 8), compound);
     }

@@ -8,6 +8,7 @@
 #include "documents/TextBausteine.h"
 #include "documents/tests/TXAllgSupport.h"
 #include "platform/com/Activation.h"
+#include "platform/files/testing/OfficeProcesses.h"
 #include "textserver/TextoraProxy.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
@@ -15,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -412,6 +416,49 @@ TEST_F(TXAllgDokument, ClientLivesUntilItsEditorClosesThenLetsGo)
     tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
     TXAllgCls::ReleaseClosedClients();
     EXPECT_TRUE(weak.expired());
+}
+
+// The server of the last editor ends with the editor: what its OnClosed
+// let go of is released once the loop has served that event, no later
+// editor needed (and the office it kept ends with it).
+TEST_F(TXAllgDokument, TheServerOfTheLastEditorEndsWithTheEditor)
+{
+    pid_t pid = 0;
+    std::vector<int> offices;
+    {
+        TextoraPtr tx = server();
+        auto c = std::make_shared<TXAllgCls>();
+        ASSERT_EQ(base::CInt(edit(*c, 2, "", 8, tx, 0, false, "", false)), 1);
+        pid = tx->processId();
+        ASSERT_GT(pid, 0);
+        // A Word copy saved starts the office the server keeps.
+        if (!files::officeProgram().empty()) {
+            EXPECT_EQ(L(tx->method("SaveDocument", {Value(Variant(tmp / "Kopie.doc")),
+                                                    Value(Variant(std::int32_t{textserver::MS_WORD}))})
+                            .variant),
+                      1);
+            offices = files::test::officesOf(pid);
+            EXPECT_EQ(offices.size(), 1u) << "no office kept (python3-uno installed?)";
+        }
+    }
+    // The editor closes as the user closes it (the server's own close,
+    // which SIGTERM runs); nothing here holds its server any more.
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+        com::serveClientConnections(20);
+        com::reapEndedServers();
+        ended = ::kill(pid, 0) != 0;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended) << "the text server " << pid << " still runs";
+    for (const int office : offices) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (base::test::processRuns(office) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(base::test::processRuns(office)) << "the office " << office << " still runs";
+    }
 }
 
 // A server killed while its editor is open (or that crashes) does not go

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "documents/DateiUberschrDlgFrm.h"
 #include "documents/DocumentDialogs.h"
+#include "documents/DokuVWFileOperation.h"
 #include "documents/tests/DokuVwFixture.h"
 #include "platform/forms/Backend.h"
 #include "ui/YQ4InputBoxFrm.h"
@@ -632,6 +633,83 @@ TEST_F(DokuVwDateienTest, ImportCopiesOneOrSeveralChosenFilesIntoTheSelectedFold
     ui.cancelDialog(forms::DialogKind::Open);
     f.FileImportProc();
     EXPECT_TRUE(ui.messageBoxes().empty());
+}
+
+TEST_F(DokuVwDateienTest, EveryChosenFileIsImportedOrNamedInAMessage)
+{
+    fs::create_directories(tmp / "In");
+    const std::vector<std::string> names = {"Plan 1.doc", "Plan 2.pdf", "Übergabe.txt", "d.rtf", "e.ztd"};
+    for (const std::string& n : names) writeFile(tmp / ("In/" + n), n);
+    fs::create_directories(store + "/Ziel");
+    show();
+    f.SmartTree.setSelectedItem(&node("Ziel"));
+    // Five at once, and one more that has gone since it was chosen.
+    ui.answerDialog(forms::DialogKind::Open, [&](forms::DialogRequest& r) {
+        r.fileName = tmp / "In";
+        for (const std::string& n : names) r.fileName += std::string(1, '\0') + n;
+        r.fileName += std::string(1, '\0') + "fehlt.doc";
+        return true;
+    });
+    ui.answerMsgBox(forms::vbOK, "fehlt.doc");
+    f.FileImportProc();
+    for (const std::string& n : names) EXPECT_EQ(read("Ziel/" + n), n) << n;
+    ASSERT_FALSE(ui.messageBoxes().empty());
+    const std::string said = ui.messageBoxes().back().text;
+    EXPECT_NE(said.find("fehlt.doc"), std::string::npos) << said;
+    for (const std::string& n : names) EXPECT_EQ(said.find(n), std::string::npos) << n;
+}
+
+// The name column shows the names whole: as wide as the longest, within
+// the room the other columns leave; never narrower than a third.
+TEST_F(DokuVwDateienTest, TheNameColumnTakesTheWidthOfTheLongestNameWithinTheFreeRoom)
+{
+    file("kurz.doc");
+    show();
+    f.setWidth(15000); // a wide window, as maximised
+    auto& h = f.ListView.ColumnHeaders();
+    f.FillFileList(*f.m_CurrentNode());
+    const double third = f.ListView.Width() / 3;
+    EXPECT_DOUBLE_EQ(h.Item(1).Width(), third);
+    // 400 names alike for their first 30 characters.
+    for (int i = 1; i <= 400; ++i)
+        file("Baustellenordnung Leopoldau Bauteil " + std::to_string(i) + " Stiege 2.doc");
+    f.FillFileList(*f.m_CurrentNode());
+    const double fit = f.ListView.columnFitWidth(1);
+    EXPECT_GT(fit, third);
+    EXPECT_DOUBLE_EQ(h.Item(1).Width(), fit);
+    // The columns together still fit the list, the type column keeps its texts.
+    double all = 0;
+    for (std::int32_t c = 1; c <= h.Count(); ++c)
+        all += h.Item(c).Width();
+    EXPECT_LE(all, f.ListView.Width());
+    EXPECT_GE(h.Item(3).Width(), f.ListView.columnFitWidth(3));
+    // Short names again: the third comes back, the type column too.
+    for (int i = 1; i <= 400; ++i)
+        fs::remove(store + "/Baustellenordnung Leopoldau Bauteil " + std::to_string(i) + " Stiege 2.doc");
+    f.FillFileList(*f.m_CurrentNode());
+    EXPECT_DOUBLE_EQ(h.Item(1).Width(), third);
+    EXPECT_DOUBLE_EQ(h.Item(3).Width(), third);
+}
+
+TEST(DokuVwChosenFiles, OnePathOrAFolderAndItsNames)
+{
+    const std::string z(1, '\0');
+    struct Row {
+        std::string answer;
+        std::vector<std::string> files;
+    };
+    const Row rows[] = {
+        {"/a/b.doc", {"/a/b.doc"}},
+        {"/a/b.doc" + z, {"/a/b.doc"}},
+        {"/a" + z + "b.doc" + z + "c d.pdf", {"/a/b.doc", "/a/c d.pdf"}},
+        {"/a/" + z + "b.doc" + z + "c.pdf" + z + z, {"/a/b.doc", "/a/c.pdf"}},
+        {"/" + z + "x" + z + "y", {"/x", "/y"}},
+        {"", {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.answer);
+        EXPECT_EQ(documents::ChosenFiles(r.answer), r.files);
+    }
 }
 
 TEST(DokuVwCountChar, CountsEveryOccurrence)

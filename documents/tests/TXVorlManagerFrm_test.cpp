@@ -77,13 +77,14 @@ TEST_F(TXVorlManagerFrmTest, ListsTheAskedKindsInKindOrderThenByName)
     tpl("Schild.SbDrVo", k2025);
     tpl("Leistung.DBLV", k2025);
     tpl("Haus.v2.ZTV", k2025);
+    tpl("Etiketten.EtDrVo", k2025);
     const struct {
         std::int32_t types;
         std::vector<std::string> keys;
     } rows[] = {
-        {452, {"Anschreiben.ztv", "Brief.ZTV", "Haus.v2.ZTV", "Schild.SbDrVo", "Liste.AdDrVo"}},
+        {452, {"Anschreiben.ztv", "Brief.ZTV", "Haus.v2.ZTV", "Schild.SbDrVo", "Liste.AdDrVo", "Etiketten.EtDrVo"}},
         {128, {"Liste.AdDrVo"}},
-        {256, {}},
+        {256, {"Etiketten.EtDrVo"}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.types);
@@ -189,14 +190,15 @@ TEST_F(TXVorlManagerFrmTest, MenusToolBarAndContextMenuReachTheCommands)
         tools.push_back(f.Toolbar.Tools().Item(base::Variant(i)).Key());
     EXPECT_EQ(tools, (std::vector<std::string>{"ID_NEW", "ID_OPEN", "", "ID_DELETE", "ID_COPY", "", "ID_PRINT",
                                                "ID_PREVIEW"}));
-    // Kinds 4, 64 and 128 are listed (256 has no row): three New entries.
+    // Kinds 4, 64, 128 and 256 are listed: four New entries.
     std::vector<std::string> news;
     for (std::int16_t i = 0; i < 9; ++i)
         if (f.menDateiNeu(i).Visible())
             news.push_back(f.menDateiNeu(i).Caption());
     EXPECT_EQ(news, (std::vector<std::string>{documents::TXAllgCls::GetFileDescForKnownDocument(4),
                                               documents::TXAllgCls::GetFileDescForKnownDocument(64),
-                                              documents::TXAllgCls::GetFileDescForKnownDocument(128)}));
+                                              documents::TXAllgCls::GetFileDescForKnownDocument(128),
+                                              documents::TXAllgCls::GetFileDescForKnownDocument(256)}));
     f.ListView.setSelectedItem(nullptr);
     ui.click(f.menuBearbeiten);
     EXPECT_FALSE(f.menBearbeiten(0).Enabled());

@@ -165,9 +165,31 @@ void serveClientConnections(int timeoutMs)
     for (auto& c : live) fds.push_back({c->fd(), POLLIN, 0});
     if (::poll(fds.data(), fds.size(), timeoutMs) <= 0)
         return;
+    bool served = false;
     for (std::size_t i = 0; i < live.size(); ++i)
-        if (fds[i].revents != 0)
+        if (fds[i].revents != 0) {
             live[i]->serveAvailable();
+            served = true;
+        }
+    if (served)
+        clientServed();
+}
+
+namespace {
+std::function<void()>& servedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setClientServedHook(std::function<void()> hook) { servedHook() = std::move(hook); }
+
+void clientServed()
+{
+    // A copy runs: the hook may set another one meanwhile.
+    if (auto hook = servedHook())
+        hook();
 }
 
 int reapEndedServers()

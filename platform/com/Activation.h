@@ -52,6 +52,14 @@ int serverProcessId(const ObjectPtr& object);
 // servers' frames are served as well (Connection::setNeighbours).
 void serveClientConnections(int timeoutMs);
 
+// Runs after the client's loop has served a connection's frames (their
+// events handled; the loop, not a waiting call, served them): a client
+// lets go there of what an event told it to release, which it may not do
+// inside that event. serveClientConnections and the Qt loop call
+// clientServed; an empty hook removes it.
+void setClientServedHook(std::function<void()> hook);
+void clientServed();
+
 // Reaps the server processes whose connections ended and that have ended
 // by now; answers how many of them still run (a client's event loop calls
 // it again a little later until none is left, so no ended server stays a

@@ -540,6 +540,32 @@ forms::PixelRect ListView::headerRect(std::int32_t column) const
     return {x, border, x + w, border + h};
 }
 
+double ListView::columnFitWidth(std::int32_t column) const
+{
+    if (column < 1 || column > headers_.Count())
+        return 0;
+    // Each text between the 3 pixels the painter leaves on either side.
+    int widest = detail::textWidth(font(), headers_.Item(column).Text());
+    for (std::int32_t i = 1; i <= items_.Count(); ++i) {
+        const ListItem& item = items_.Item(i);
+        const std::string* text = nullptr;
+        if (column == 1)
+            text = &item.Text();
+        else if (static_cast<std::size_t>(column - 1) <= item.sub_.size())
+            text = &item.sub_[static_cast<std::size_t>(column - 2)];
+        if (text) {
+            forms::Font f = font();
+            if (item.Bold()) {
+                f.Bold = true;
+                f.Weight = 700;
+            }
+            widest = std::max(widest, detail::textWidth(f, *text));
+        }
+    }
+    const int lead = column == 1 ? (CheckBoxes() ? kCheckBox + 4 : 0) + iconRoom() : 0;
+    return (widest + lead + 6 + 2) * detail::tppX();
+}
+
 ListItem* ListView::HitTest(double x, double y) const
 {
     const int px = static_cast<int>(std::floor(x / detail::tppX()));

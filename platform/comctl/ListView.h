@@ -260,6 +260,11 @@ public:
     // in pixels of the client area; empty when not on screen.
     forms::PixelRect itemRect(const ListItem& item) const;
     forms::PixelRect headerRect(std::int32_t column) const;
+    // The width in twips that column i (1 ..) needs to show its header and
+    // every item's text in it whole, the first column with its check box
+    // and picture room (as a list view's autosize gives); 0 for a column
+    // that does not exist.
+    double columnFitWidth(std::int32_t column) const;
     // Row height and header height in pixels for the current font.
     int rowHeightPixels() const;
     int headerHeightPixels() const;

@@ -55,6 +55,9 @@ inline constexpr std::int32_t cdlOFNReadOnly = 0x1;
 inline constexpr std::int32_t cdlOFNOverwritePrompt = 0x2;
 inline constexpr std::int32_t cdlOFNHideReadOnly = 0x4;
 inline constexpr std::int32_t cdlOFNNoChangeDir = 0x8;
+// Open: several files may be chosen; more than one come back in FileName
+// as their folder and their names, each after a zero byte.
+inline constexpr std::int32_t cdlOFNAllowMultiselect = 0x200;
 inline constexpr std::int32_t cdlOFNPathMustExist = 0x800;
 inline constexpr std::int32_t cdlOFNFileMustExist = 0x1000;
 inline constexpr std::int32_t cdlOFNExplorer = 0x80000;

@@ -31,8 +31,10 @@ void watch(const std::shared_ptr<com::Connection>& c)
     std::weak_ptr<com::Connection> weak = c;
     QObject::connect(n, &QSocketNotifier::activated, n, [weak] {
         // A connection whose call waits serves its frames in that call.
-        if (auto conn = weak.lock(); conn && conn->waitingCalls() == 0)
+        if (auto conn = weak.lock(); conn && conn->waitingCalls() == 0) {
             conn->serveAvailable();
+            com::clientServed();
+        }
     });
 }
 

@@ -564,7 +564,26 @@ public:
             if (!(r.flags & 0x2)) opts |= QFileDialog::DontConfirmOverwrite;
             QStringList list = filter.split(";;");
             QString file;
-            if (r.kind == DialogKind::Open) {
+            if (r.kind == DialogKind::Open && (r.flags & cdlOFNAllowMultiselect)) {
+                // Several files (Ctrl and Shift extend the selection, several
+                // names typed in quotes): one comes back as its path, more as
+                // their folder and their names, each ended by a zero byte, as
+                // the classic dialog answers.
+                const QStringList files = QFileDialog::getOpenFileNames(parent, q(r.title), start, filter, &selected, opts);
+                if (files.isEmpty()) return;
+                if (files.size() == 1) {
+                    r.fileName = files.front().toStdString();
+                } else {
+                    r.fileName = QFileInfo(files.front()).absolutePath().toStdString();
+                    for (const QString& f : files) {
+                        r.fileName += '\0';
+                        r.fileName += QFileInfo(f).fileName().toStdString();
+                    }
+                }
+                r.filterIndex = static_cast<std::int16_t>(std::max<qsizetype>(0, list.indexOf(selected)) + 1);
+                r.ok = true;
+                return;
+            } else if (r.kind == DialogKind::Open) {
                 file = QFileDialog::getOpenFileName(parent, q(r.title), start, filter, &selected, opts);
             } else {
                 // The dialog itself adds the chosen type's extension to a name typed

@@ -523,6 +523,7 @@ private:
     void fill(QMenu* into, Menu& m);
     void placeClient();
     void setForeignOwner(QWidget* t, std::uint32_t ownerId);
+    static Qt::WindowFlags ownerDialogFlags(Qt::WindowFlags flags);
     FormPeer* mdiParentPeer();
     Form* menuSource(const Form* leaving);
     const Form* shownMenus_ = nullptr;  // whose menus the bar shows
@@ -535,6 +536,7 @@ private:
     std::unique_ptr<QWindow> foreignOwner_;  // another process's window this one is shown for
     bool framed_ = false;  // the window's flags were set from the model
     Qt::WindowFlags frameFlags_;  // as asked for then
+    bool dialogForOwner_ = false;  // a plain window made a dialog for its foreign owner
     void placeAtStartUp();
 };
 
@@ -769,15 +771,43 @@ FormPeer::~FormPeer() {
 // window and lets it take the focus, though the user's last click went to
 // the other process. The hint is set before the window is mapped, since the
 // window manager reads it then. Platforms without foreign windows skip it.
+//
+// The window system hears of the owner only from a dialog-type window (Qt
+// writes WM_TRANSIENT_FOR for dialogs and tool windows, never for a plain
+// one): a plain window (a sizable search) is shown for the owner as a
+// dialog with its frame's buttons, and becomes a plain one again when it
+// is shown for no one.
 void FormPeer::setForeignOwner(QWidget* t, std::uint32_t ownerId) {
     if (foreignOwner_ && foreignOwner_->winId() == ownerId) return;
     QWindow* h = t->windowHandle();
     if (foreignOwner_ && h && h->transientParent() == foreignOwner_.get()) h->setTransientParent(nullptr);
     foreignOwner_.reset();
-    if (ownerId == 0 || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    const bool xcb = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (dialogForOwner_ && (ownerId == 0 || !xcb)) {
+        dialogForOwner_ = false;
+        const bool shown = t->isVisible();
+        t->setWindowFlags(framed_ ? frameFlags_ : Qt::WindowFlags(Qt::Window));
+        if (shown) t->show();
+    }
+    if (ownerId == 0 || !xcb) return;
+    if (t->windowType() == Qt::Window) {
+        // Before the window is made: a new type makes Qt make it anew.
+        const bool shown = t->isVisible();
+        t->setWindowFlags(ownerDialogFlags(t->windowFlags()));
+        dialogForOwner_ = true;
+        if (shown) t->show();
+    }
     t->winId();
     foreignOwner_.reset(QWindow::fromWinId(static_cast<WId>(ownerId)));
     if (foreignOwner_ && t->windowHandle()) t->windowHandle()->setTransientParent(foreignOwner_.get());
+}
+
+// A plain window's flags as a dialog with the frame buttons of a plain one;
+// other kinds as they are.
+Qt::WindowFlags FormPeer::ownerDialogFlags(Qt::WindowFlags flags) {
+    if ((flags & Qt::WindowType_Mask) != Qt::Window) return flags;
+    return (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 }
 
 FormPeer* FormPeer::mdiParentPeer() {
@@ -1038,7 +1068,9 @@ void FormPeer::sync(Prop p) {
                 t->windowHandle()->setFlags(now);
             } else {
                 bool vis = t->isVisible();
-                t->setWindowFlags(flags);
+                t->setWindowFlags(dialogForOwner_ ? ownerDialogFlags(flags) : flags);
+                // New flags may have made the window anew: its owner again.
+                if (foreignOwner_ && t->windowHandle()) t->windowHandle()->setTransientParent(foreignOwner_.get());
                 if (vis) t->show();
             }
         }

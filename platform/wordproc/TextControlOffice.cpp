@@ -88,7 +88,13 @@ void TextControl::saveWordFile(const std::string& file) const
         if (!out.flush())
             throw base::RuntimeError(75, "Der RTF-Text kann nicht zwischengespeichert werden.", source);
     }
-    job.filter = "doc:MS Word 97";
+    // A name ending in ".docx" gets a file of Word 2007 and later, any
+    // other a Word 97 file.
+    std::string tail = file.size() > 5 ? file.substr(file.size() - 5) : std::string();
+    for (char& c : tail)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    const bool ooxml = tail == ".docx";
+    job.filter = ooxml ? "docx:MS Word 2007 XML" : "doc:MS Word 97";
     job.outDir = tmp.path() + "/aus";
     job.profile = tmp.path() + "/profil";
     const std::string made = files::convertInKeptOffice(

@@ -5,6 +5,7 @@
 
 #include "DokTestSupport.h"
 
+#include "platform/files/Office.h"
 #include "platform/forms/CommonDialog.h"
 
 #include <gtest/gtest.h>
@@ -324,4 +325,206 @@ TEST_F(CommandsTest, NewDocumentFromTheTemplateOrPlainWhenItCannotLoad) {
     EXPECT_FALSE(dok.modified);
 }
 
+
+TEST(FileTypes, TheOpenDialogListsWordFilesOfBothKindsAndAKnownExtensionNamesTheType) {
+    const auto table = documents::DefaultFileTypes();
+    const std::string open = documents::CreateFileDialogFilter(table, false);
+    EXPECT_NE(open.find("|Word-Dokument (*.doc *.docx)|*.doc;*.docx|"), std::string::npos) << open;
+    // Saving offers the Word 97 file alone.
+    EXPECT_NE(documents::CreateFileDialogFilter(table, true).find("|Word-Dokument (*.doc)|*.doc|"), std::string::npos);
+    struct Row {
+        const char* name;
+        std::optional<std::int32_t> format;
+    };
+    const Row rows[] = {
+        {"/a/Bericht.docx", 9},      {"/a/Bericht.DOCX", 9},         {"/a/Bericht.doc", 9},
+        {"/a/Brief.rtf", documents::fmtRtf}, {"/a/Brief.RTF", documents::fmtRtf}, {"/a/plan.ztd", 3},
+        {"/a/Vorlage.ZTV", 65536},   {"/a/x.pdf", 12},               {"/a/Brief vom 16.03", std::nullopt},
+        {"/a/ohne", std::nullopt},   {"/a/.rtf", std::nullopt},      {"/a/Bericht.docxx", std::nullopt},
+        {"/a.rtf/Brief", std::nullopt},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(documents::FormatOfExtension(table, r.name), r.format);
+    }
+    auto noWord = table;
+    noWord[2].enabled = false;
+    EXPECT_EQ(documents::FormatOfExtension(noWord, "/a/Bericht.docx"), std::nullopt);
+    EXPECT_EQ(documents::ExtensionOfFormat(table, documents::fmtRtf), ".rtf");
+    EXPECT_EQ(documents::ExtensionOfFormat(noWord, 9), "");
+}
+
+// "Speichern unter" with a typed extension writes what the extension says;
+// a name without a known one gets the chosen type's extension.
+TEST_F(CommandsTest, SaveAsTakesTheTypeFromATypedExtensionOrAddsTheChosenTypes) {
+    form.Txt.setText("Besprechung am Übergabetag");
+    struct Row {
+        const char* typed;
+        std::int16_t index;      // the chosen type: 1 own document, 5 RTF, 6 text
+        const char* written;
+        std::int32_t format;
+    };
+    const Row rows[] = {
+        {"Protokoll", 5, "Protokoll.rtf", documents::fmtRtf},
+        {"Protokoll.rtf", 1, "Protokoll.rtf", documents::fmtRtf},
+        {"Notiz.TXT", 5, "Notiz.TXT", documents::fmtAnsiText},
+        {"Brief vom 16.03", 1, "Brief vom 16.03.ztd", documents::fmtInternal},
+        {"eigen.ztd", 5, "eigen.ztd", documents::fmtInternal},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        answer(forms::DialogKind::Save, file(r.typed), r.index);
+        ASSERT_EQ(cmd.SaveDocAsProc(), 1);
+        EXPECT_EQ(dok.currentName, file(r.written));
+        EXPECT_EQ(dok.currentFormat, r.format);
+        ASSERT_TRUE(std::filesystem::exists(file(r.written)));
+        const std::string head = base::test::readFile(file(r.written)).substr(0, 5);
+        if (r.format == documents::fmtRtf)
+            EXPECT_EQ(head, "{\\rtf");
+        else if (r.format == documents::fmtInternal)
+            EXPECT_TRUE(cfb::hasCompoundSignature(file(r.written)));
+        else
+            EXPECT_EQ(head, "Bespr");
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("Protokoll")));
+    // The added extension names a file that exists: asked before it is
+    // replaced, and kept on No.
+    const std::string before = base::test::readFile(file("Protokoll.rtf"));
+    form.Txt.setText("Anderer Text");
+    answer(forms::DialogKind::Save, file("Protokoll"), 5);
+    ui.answerMsgBox(forms::vbNo, "bereits vorhanden");
+    EXPECT_EQ(cmd.SaveDocAsProc(), -1);
+    EXPECT_EQ(base::test::readFile(file("Protokoll.rtf")), before);
+}
+
+// A file that does not open never touches the document that is open: its
+// name, type, settings, text and changed state stay, and the next save
+// writes it where it was.
+TEST_F(CommandsTest, AFileThatDoesNotOpenLeavesTheOpenDocumentAsItWas) {
+    // A compound file whose header is damaged; a container whose data part
+    // is no document image (its settings would make the editor read-only
+    // at 150 %); a Word file that is no Word file.
+    Bytes damaged(1536, 0xEE);
+    const std::uint8_t sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::memcpy(damaged.data(), sig, 8);
+    writeBytes(file("kaputt.ztd"), damaged);
+    Bytes noImage = handContainer("{\\rtf1 Fremd\\par}");
+    noImage[680] = 'X';
+    compound("ohneBild.ztd", {{"DataBlock", noImage}});
+    struct Row {
+        const char* name;
+        std::vector<const char*> messages; // what each box shown says, in order
+    };
+    const Row rows[] = {
+        {"kaputt.ztd", {"24205", "23790"}},
+        {"ohneBild.ztd", {"Ungültiges Dateiformat"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string text = std::string("Brief an Gruber\nÄnderungen vor ") + r.name;
+        form.Txt.setText(text);
+        const std::string open = file("Brief an Gruber.rtf");
+        dok.currentName = open;
+        dok.currentFormat = documents::fmtRtf;
+        dok.CurDocSettings.DocTitle = "Brief an Gruber";
+        dok.CurDocSettings.doc.Zoom = 100;
+        dok.modified = true;
+        const auto page = form.Txt.page();
+        // The changes are kept for now; then the file chosen fails.
+        ui.answerMsgBox(forms::vbNo, "23810");
+        answer(forms::DialogKind::Open, file(r.name), 1);
+        for (const char* m : r.messages) ui.answerMsgBox(forms::vbOK, m);
+        EXPECT_EQ(cmd.OpenDocProc(), 0);
+        EXPECT_EQ(dok.currentName, open);
+        EXPECT_EQ(dok.currentFormat, documents::fmtRtf);
+        EXPECT_TRUE(dok.modified);
+        EXPECT_EQ(dok.CurDocSettings.DocTitle, "Brief an Gruber");
+        EXPECT_EQ(dok.CurDocSettings.doc.Zoom, 100);
+        EXPECT_EQ(form.Txt.text(), text);
+        EXPECT_EQ(form.Txt.page().marginLeft, page.marginLeft);
+        EXPECT_FALSE(form.Txt.readOnly());
+        EXPECT_EQ(cmd.Caption().find(open) != std::string::npos, true) << cmd.Caption();
+        // Ctrl+S: the open document is saved under its own name and type.
+        ASSERT_EQ(cmd.SaveDocProc(), 1);
+        EXPECT_EQ(base::test::readFile(open).substr(0, 5), "{\\rtf");
+        EXPECT_FALSE(dok.modified);
+        std::filesystem::remove(open);
+    }
+}
+
+// "Das Dokument wurde geändert" is asked only when the document differs
+// from what was saved last: a view that changed and came back (the fields'
+// contents shown for a print) is no change; a changed text or title is.
+TEST_F(CommandsTest, TheSaveChangesQuestionComesOnlyForARealChange) {
+    form.Txt.setText("Gespeicherter Stand");
+    answer(forms::DialogKind::Save, file("stand.ztd"), 1);
+    ASSERT_EQ(cmd.SaveDocAsProc(), 1);
+    // Flagged as changed, but as saved: no question.
+    dok.modified = true;
+    EXPECT_EQ(cmd.AskSaveChanges(true), forms::vbNo);
+    EXPECT_TRUE(ui.messageBoxes().empty());
+    // The text changed and back: no question either.
+    form.Txt.setText("Zwischenstand");
+    form.Txt.setText("Gespeicherter Stand");
+    EXPECT_EQ(cmd.AskSaveChanges(true), forms::vbNo);
+    // A changed text, a changed title: asked.
+    form.Txt.setText("Neuer Stand");
+    ui.answerMsgBox(forms::vbCancel, "23810");
+    EXPECT_EQ(cmd.AskSaveChanges(true), forms::vbCancel);
+    form.Txt.setText("Gespeicherter Stand");
+    dok.CurDocSettings.DocTitle = "Anderer Titel";
+    ui.answerMsgBox(forms::vbCancel, "23810");
+    EXPECT_EQ(cmd.AskSaveChanges(true), forms::vbCancel);
+    EXPECT_EQ(cmd.AskSaveChanges(false), forms::vbYes);
+    // Loading a file is a saved state too.
+    dok.CurDocSettings.DocTitle = "";
+    ui.answerMsgBox(forms::vbNo, "23810");
+    answer(forms::DialogKind::Open, file("stand.ztd"), 1);
+    ASSERT_EQ(cmd.OpenDocProc(), 1);
+    dok.modified = true;
+    EXPECT_EQ(cmd.AskSaveChanges(true), forms::vbNo);
+}
+
+// A Word file of Word 2007 and later, made by LibreOffice: opened with the
+// own-document type chosen, edited and saved under its name with Ctrl+S;
+// LibreOffice reads the saved file back as a Word 2007 file with the edit.
+TEST_F(CommandsTest, AWordDocxOpensEditsAndSavesUnderItsName) {
+    if (files::officeProgram().empty()) GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed";
+    const std::string rtf = file("Quelle.rtf");
+    base::test::writeFile(rtf, "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
+                               "Baustellenordnung f\\'fcr die Wohnanlage\\par Zweiter Absatz\\par}");
+    files::OfficeJob job;
+    job.source = rtf;
+    job.filter = "docx:MS Word 2007 XML";
+    job.outDir = file("lo");
+    job.profile = file("profil");
+    const std::string made = files::convertWithOffice(job, {"fehlt", "nichts", "langsam"}, "test");
+    const std::string docx = file("Baustellenordnung.docx");
+    std::filesystem::copy_file(made, docx);
+    ASSERT_EQ(base::test::readFile(docx).substr(0, 2), "PK");
+
+    form.Txt.setText("vorher");
+    answer(forms::DialogKind::Open, docx, 1);
+    ASSERT_EQ(cmd.OpenDocProc(), 1) << (host.errors.empty() ? "" : host.errors.front().second);
+    EXPECT_TRUE(ui.messageBoxes().empty());
+    EXPECT_EQ(dok.currentName, docx);
+    EXPECT_EQ(dok.currentFormat, 9);
+    EXPECT_NE(form.Txt.text().find("Baustellenordnung für die Wohnanlage"), std::string::npos) << form.Txt.text();
+    form.Txt.setText("Ergänzt am Übergabetag\n" + form.Txt.text());
+    dok.modified = true;
+    ASSERT_EQ(cmd.SaveDocProc(), 1) << (host.errors.empty() ? "" : host.errors.front().second);
+    EXPECT_FALSE(dok.modified);
+    EXPECT_EQ(dok.currentName, docx);
+    EXPECT_EQ(base::test::readFile(docx).substr(0, 2), "PK");
+
+    files::OfficeJob back;
+    back.source = docx;
+    back.filter = "txt:Text (encoded):UTF8";
+    back.outDir = file("zurueck");
+    back.profile = file("profil");
+    const std::string text = base::test::readFile(files::convertWithOffice(back, {"fehlt", "nichts", "langsam"}, "test"));
+    EXPECT_NE(text.find("Ergänzt am Übergabetag"), std::string::npos) << text;
+    EXPECT_NE(text.find("Baustellenordnung für die Wohnanlage"), std::string::npos) << text;
+    EXPECT_NE(text.find("Zweiter Absatz"), std::string::npos) << text;
+}
 } // namespace

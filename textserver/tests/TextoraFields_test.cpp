@@ -19,6 +19,7 @@
 #include "platform/print/tests/PrintTestSupport.h"
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
+#include "platform/wordproc/Rtf.h"
 #include "textserver/TXFieldsCls.h"
 #include "textserver/TextoraBas.h"
 #include "textserver/TextoraCls.h"
@@ -28,10 +29,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <optional>
 #include <tuple>
@@ -578,6 +581,67 @@ TEST_F(TextoraFields, SerialLetterDataSourceLivesInItsOwnStream)
     EXPECT_EQ(get(missing), "");
     EXPECT_EQ(set(plain, "x"), 0);
     EXPECT_EQ(get(plain), "");
+}
+
+// A run that prints a main document whose file names its control file
+// already does not write that file.
+TEST_F(TextoraFields, TheDataSourceAFileNamesAlreadyLeavesTheFileUnwritten)
+{
+    const std::string doc = tmp / "Etiketten.EtDrVo";
+    {
+        documents::cCompoundFile cf;
+        const documents::RootStorage stg = cf.CreateCompoundFile(doc, 4114);
+        ASSERT_TRUE(stg);
+    }
+    auto set = [&](const std::string& text) {
+        call("SetSerialLetterDataSource", SlotKind::Method, {Value(Variant(doc)), Value(Variant(text))});
+    };
+    set("/home/planer/Etiketten.SBSt");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    std::filesystem::last_write_time(doc, old);
+    set("/home/planer/Etiketten.SBSt");
+    EXPECT_EQ(std::filesystem::last_write_time(doc), old);
+    // Another control file is stored.
+    set("/home/planer/Andere.SBSt");
+    EXPECT_NE(std::filesystem::last_write_time(doc), old);
+    EXPECT_EQ(base::CStr(call("GetSerialLetterDataSource", SlotKind::Method, {Value(Variant(doc))}).variant),
+              "/home/planer/Andere.SBSt");
+}
+
+// A foreign file keeps no fields, so it takes their contents; a print
+// template's fields have none until it is printed (its field view is
+// fixed): saved as RTF or Word it keeps the fields' names as its text.
+TEST_F(TextoraFields, APrintTemplateSavedAsAForeignFileKeepsItsFieldNamesAsText)
+{
+    tx().setText("An ");
+    tx().setSelStart(3);
+    const std::int16_t id = fields.InsertField(FT_DATA, 2004, "{ADR_NAME1}", "", 0, -1);
+    ASSERT_GT(id, 0);
+    fields.setFieldMode(FM_VARIABLE);
+    const struct {
+        bool switchable;
+        const char* text;
+    } rows[] = {{false, "An {ADR_NAME1}"}, {true, "An "}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.switchable);
+        Module().FieldModeEnabled = r.switchable;
+        const std::string rtf = tmp / (std::string("Vorlage") + (r.switchable ? "1" : "0") + ".rtf");
+        ASSERT_EQ(base::CLng(call("SaveDocument", SlotKind::Method,
+                                  {Value(Variant(rtf)), Value(Variant(std::int32_t(5)))})
+                                 .variant),
+                  1);
+        std::ifstream in(rtf, std::ios::binary);
+        wordproc::Document back;
+        wordproc::RtfSectionParts parts;
+        wordproc::RtfError error;
+        wordproc::RtfWarning warning;
+        ASSERT_TRUE(wordproc::readRtf(std::string(std::istreambuf_iterator<char>(in), {}), back, parts, error, warning))
+            << error.reason;
+        EXPECT_EQ(back.plainText(), r.text);
+        // The editor shows the names as before.
+        EXPECT_EQ(fields.FieldMode(), FM_VARIABLE);
+    }
+    Module().FieldModeEnabled = true;
 }
 
 TEST_F(TextoraFields, FieldsPartsAndTheFieldModeComeBackWithTheDocument)

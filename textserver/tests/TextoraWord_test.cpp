@@ -7,6 +7,7 @@
 #include "platform/com/Activation.h"
 #include "platform/files/Office.h"
 #include "platform/files/Process.h"
+#include "platform/files/testing/OfficeProcesses.h"
 #include "textserver/TextoraProxy.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +22,8 @@ namespace {
 
 using base::Variant;
 using base::test::parentOf;
+using files::test::officesOf;
 using com::Value;
-
-// The offices started for the server pid (by its driver, a child of it).
-std::vector<int> officesOf(int server)
-{
-    std::vector<int> out;
-    for (const auto& p : files::processesOf(files::officeProgramFolder() + "/soffice.bin"))
-        if (const int driver = parentOf(p.pid); driver != 0 && parentOf(driver) == server)
-            out.push_back(p.pid);
-    return out;
-}
 
 TEST(TextoraWord, TheServersWordFilesGoThroughOneOfficeThatEndsWithTheServer)
 {

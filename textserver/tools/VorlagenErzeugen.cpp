@@ -3,8 +3,9 @@
 // template starts from, and the print templates of the serial-letter and
 // label wizards, which hold the recipient's address block as fields (so a
 // serial letter or a label run prints the addresses on a fresh
-// installation). Each is made by the built text server itself, through
-// its automation class as a client makes documents, so that the files are
+// installation), and the free address list's template, one address in the
+// list's own variables. Each is made by the built text server itself,
+// through its automation class as a client makes documents, so that the files are
 // exactly what the editor writes and reads:
 //   VorlagenErzeugen <target folder> <Textora program>
 // The text server runs off screen with a registry of its own in a
@@ -20,65 +21,92 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Vorlage {
-    const char* name;
-    std::int32_t docType;     // the DocType of the kind (template 57, serial letter 299, label 1064)
-    std::int32_t storeFormat; // the template's own format, or the own document format of print templates
-    bool anschrift;           // holds the recipient's address block
-};
-
-const Vorlage kVorlagen[] = {
-    {"NORMAL.ZTV", 57, textserver::TEMPLATE, false},
-    {"Serienbrief.SbDrVo", 299, 3, true},
-    {"Etiketten.EtDrVo", 1064, 3, true},
-};
-
-// The address variables of the block, as the document client's catalogue
-// offers them to both kinds (valid document-type bit 0x8), and their lines:
-// salutation, two name lines, street, postcode and town, country.
+// A field of a template's block: the text before it on its line, the
+// variable.
 struct Feld {
+    const char* davor;
     std::int16_t id;
     const char* name;
     const char* beschreibung;
 };
-const Feld kAnschrift[][2] = {
-    {{2003, "{ADR_ANREDE}", "Anrede Empfänger"}, {0, nullptr, nullptr}},
-    {{2004, "{ADR_NAME1}", "1.Name Empfänger"}, {0, nullptr, nullptr}},
-    {{2005, "{ADR_NAME2}", "2. Name Empfänger"}, {0, nullptr, nullptr}},
-    {{2007, "{ADR_STRASSE}", "Straße Empfänger"}, {0, nullptr, nullptr}},
-    {{2009, "{ADR_PLZ}", "PLZ Empfänger"}, {2010, "{ADR_ORT}", "Ort Empfänger"}},
-    {{2025, "{ADR_LAND}", "Ländercode"}, {0, nullptr, nullptr}},
+// A block: its lines of fields and the document-type bit its variables
+// are offered for.
+struct Block {
+    std::vector<std::vector<Feld>> zeilen;
+    std::int32_t gueltig;
 };
-constexpr std::int32_t kFtData = 16;   // a data field
-constexpr std::int32_t kGueltig = 0x8; // the address variables' document-type bit
+
+// The recipient's address block of the serial-letter and label templates,
+// as the document client's catalogue offers it to both kinds (valid
+// document-type bit 0x8): salutation, two name lines, street, postcode and
+// town, country.
+const Block kAnschrift{{
+                           {{"", 2003, "{ADR_ANREDE}", "Anrede Empfänger"}},
+                           {{"", 2004, "{ADR_NAME1}", "1.Name Empfänger"}},
+                           {{"", 2005, "{ADR_NAME2}", "2. Name Empfänger"}},
+                           {{"", 2007, "{ADR_STRASSE}", "Straße Empfänger"}},
+                           {{"", 2009, "{ADR_PLZ}", "PLZ Empfänger"}, {" ", 2010, "{ADR_ORT}", "Ort Empfänger"}},
+                           {{"", 2025, "{ADR_LAND}", "Ländercode"}},
+                       },
+                       0x8};
+
+// One address of the free address list, in the variables the list fills
+// for each address (valid document-type bit 0x20): match code and names,
+// street and place, telephone, fax and mail, then an empty line.
+const Block kFreieListe{{
+                            {{"", 2000, "{Matchcode}", "Matchcode"}, {": ", 2004, "{Name 1}", "Name 1"},
+                             {" ", 2005, "{Name 2}", "Name 2"}},
+                            {{"", 2007, "{Straße}", "Straße"}, {", ", 2009, "{Plz}", "Plz"}, {" ", 2010, "{Ort}", "Ort"}},
+                            {{"Tel. ", 2011, "{Telefon 1}", "Telefon 1"}, {", Fax ", 2013, "{Fax}", "Fax"},
+                             {", ", 2014, "{E-Mail}", "E-Mail"}},
+                            {},
+                        },
+                        0x20};
+
+struct Vorlage {
+    const char* name;
+    std::int32_t docType;     // the DocType of the kind (template 57, serial letter 299, label 1064, list 544)
+    std::int32_t storeFormat; // the template's own format, or the own document format of print templates
+    const Block* block;       // the fields it holds (none: an empty document)
+    const char* titel;        // its document title ("" none)
+};
+
+const Vorlage kVorlagen[] = {
+    {"NORMAL.ZTV", 57, textserver::TEMPLATE, nullptr, ""},
+    {"Serienbrief.SbDrVo", 299, 3, &kAnschrift, ""},
+    {"Etiketten.EtDrVo", 1064, 3, &kAnschrift, ""},
+    {"Adressliste.AdDrVo", 544, 3, &kFreieListe, "Adressliste"},
+};
+
+constexpr std::int32_t kFtData = 16; // a data field
 
 using com::Value;
 using base::Variant;
 
-void anschriftEinfuegen(textserver::proxy::TextoraCls& tx)
+void blockEinfuegen(textserver::proxy::TextoraCls& tx, const Block& block)
 {
-    for (const auto& zeile : kAnschrift)
+    for (const auto& zeile : block.zeilen)
         for (const Feld& f : zeile)
-            if (f.name)
-                tx.method("AddInsertableVar",
-                          {Value(Variant::arrayOf({Variant(f.id), Variant(kFtData), Variant(std::int32_t(0)),
-                                                   Variant(std::string(f.name)), Variant(std::string(f.beschreibung)),
-                                                   Variant(std::string()), Variant(kGueltig)}))});
+            tx.method("AddInsertableVar",
+                      {Value(Variant::arrayOf({Variant(f.id), Variant(kFtData), Variant(std::int32_t(0)),
+                                               Variant(std::string(f.name)), Variant(std::string(f.beschreibung)),
+                                               Variant(std::string()), Variant(block.gueltig)}))});
     bool erste = true;
-    for (const auto& zeile : kAnschrift) {
+    for (const auto& zeile : block.zeilen) {
         if (!erste)
             tx.let("SelText", Value(Variant(std::string("\n"))));
         erste = false;
-        for (std::size_t i = 0; i < 2 && zeile[i].name; ++i) {
-            if (i > 0)
-                tx.let("SelText", Value(Variant(std::string(" "))));
-            if (base::CInt(tx.method("InsertField", {Value(Variant(zeile[i].id))}).variant) <= 0)
-                throw base::RuntimeError(5, "Das Feld wurde nicht eingefügt", zeile[i].name);
+        for (const Feld& f : zeile) {
+            if (*f.davor)
+                tx.let("SelText", Value(Variant(std::string(f.davor))));
+            if (base::CInt(tx.method("InsertField", {Value(Variant(f.id))}).variant) <= 0)
+                throw base::RuntimeError(5, "Das Feld wurde nicht eingefügt", f.name);
         }
     }
 }
@@ -93,8 +121,10 @@ void erzeuge(const Vorlage& v, const fs::path& ziel)
     tx->let("UseDocTemplate", Value(Variant(false)));
     tx->let("DocType", Value(Variant(v.docType)));
     tx->method("NewDoc", {Value(Variant(false)), Value(Variant(true))});
-    if (v.anschrift)
-        anschriftEinfuegen(*tx);
+    if (*v.titel)
+        tx->let("DocTitle", Value(Variant(std::string(v.titel))));
+    if (v.block)
+        blockEinfuegen(*tx, *v.block);
     const Variant r =
         tx->method("SaveDocument", {Value(Variant(halb.string())), Value(Variant(v.storeFormat))}).variant;
     tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});

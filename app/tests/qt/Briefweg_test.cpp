@@ -19,6 +19,7 @@
 #include "address/ADRSBDruckenFrm.h"
 #include "address/ADRSuchen3Frm.h"
 #include "core/Settings.h"
+#include "documents/TXAllgCls.h"
 #include "documents/TXDokuVwFrm.h"
 #include "platform/base/Strings.h"
 #include "platform/cfb/CompoundFile.h"
@@ -32,7 +33,9 @@
 #include "textserver/TextoraBas.h"
 #include "textserver/TextoraCls.h"
 #include "textserver/TextoraFrm.h"
+#include "textserver/TextoraProxy.h"
 #include "textserver/TextoraSlots.h"
+#include "platform/qt/testing/X11Session.h"
 #include "ui/YQ4InputBoxFrm.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -379,6 +383,41 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
     klickeIn(dv.SmartTree, dv.SmartTree.labelRect(*briefe));
     ASSERT_EQ(dv.m_CurrentNode(), briefe);
 
+    // Five files of another folder imported at once: the folder typed into
+    // the file dialog, then the five names in quotes.
+    {
+        const fs::path herkunft = tmp_ / "Eingang";
+        fs::create_directories(herkunft);
+        const std::vector<std::string> namen = {"Angebot Gerüst.pdf", "Bauzeitplan.xls", "Protokoll 1.txt",
+                                                "Protokoll 2.txt", "Übergabe.rtf"};
+        for (const std::string& n : namen)
+            std::ofstream(herkunft / n, std::ios::binary) << n;
+        std::string getippt;
+        for (const std::string& n : namen)
+            getippt += "\"" + n + "\" ";
+        qt::whenModalShown([herkunft, getippt] {
+            qt::type(herkunft.string() + "/");
+            qt::key(forms::vbKeyReturn);
+            qtbackend::processEvents();
+            qt::type(getippt);
+            qtbackend::processEvents();
+            if (qt::popupShown())
+                qt::key(forms::vbKeyEscape);
+            qt::key(forms::vbKeyReturn);
+        });
+        menue(dv.menDatei(9));
+        EXPECT_EQ(geladen("Error01Frm"), nullptr);
+        std::vector<std::string> gelistet;
+        for (std::int32_t i = 1; i <= dv.ListView.ListItems().Count(); ++i)
+            gelistet.push_back(dv.ListView.ListItems().Item(i).Key());
+        for (const std::string& n : namen) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(korvaneqt::dateiLesen(ablage + "/Briefe/" + n), n);
+            EXPECT_NE(std::find(gelistet.begin(), gelistet.end(), ablage + "/Briefe/" + n), gelistet.end());
+        }
+        bild(dv, "briefweg_importiert");
+    }
+
     // The template manager from the manager's tool bar: the installed
     // templates listed, every control inside its window.
     qt::whenModalShown([] {
@@ -589,6 +628,43 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
     EXPECT_EQ(wieder.Caption(), titel);
     EXPECT_EQ(wieder.TXTextControl.text(), getippt);
 
+    // A line added, then a damaged file chosen with Ctrl+O (the changes
+    // kept for now): the file is refused, the letter stays open under its
+    // name with its change, and Ctrl+S saves it where it was.
+    {
+        const std::string kaputt = ablage + "/Briefe/Kaputt.SGTD";
+        {
+            cfb::CompoundWriter w;
+            w.addStream("DataBlock", std::vector<std::uint8_t>(900, 0x41));
+            const std::vector<std::uint8_t> bytes = w.finish();
+            std::ofstream(kaputt, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                          static_cast<std::streamsize>(bytes.size()));
+        }
+        qt::key(forms::vbKeyEnd, forms::vbCtrlMask);
+        qt::type(" Nachtrag");
+        const std::string geaendert = wieder.TXTextControl.text();
+        ASSERT_TRUE(textserver::Module().Modified);
+        qt::whenModalShown([kaputt] {
+            EXPECT_NE(qt::messageBoxText().find("geändert"), std::string::npos) << qt::messageBoxText();
+            dateiWaehlen(kaputt, [] {
+                EXPECT_NE(qt::messageBoxText().find("kein gültiges Textora-Dokument"), std::string::npos)
+                    << qt::messageBoxText();
+                EXPECT_TRUE(qt::pressMessageBoxButton("OK"));
+            });
+            EXPECT_TRUE(qt::pressMessageBoxButton("Nein"));
+        });
+        qt::key(forms::vbKeyO, forms::vbCtrlMask);
+        ASSERT_EQ(textserver::LoadedEditor(), &wieder);
+        EXPECT_EQ(wieder.Caption(), titel);
+        EXPECT_EQ(wieder.TXTextControl.text(), geaendert);
+        EXPECT_TRUE(textserver::Module().Modified);
+        EXPECT_EQ(textserver::Module().DocStoreName, brief);
+        klicken(wieder.TXTextControl);
+        qt::key(forms::vbKeyS, forms::vbCtrlMask);
+        EXPECT_FALSE(textserver::Module().Modified);
+        fs::remove(kaputt);
+    }
+
     // Printed on the PDF printer.
     const std::string pdf = (tmp_ / "Brief an Gruber.pdf").string();
     qt::whenModalShown(pdfDrucker(pdf));
@@ -772,6 +848,95 @@ TEST_F(Briefweg, LabelsAndSerialLettersFromTheInstalledTemplatesPrintTheTypedAdd
     ausgabe("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + etiketten + "' '" CUSTRA_BINARY_DIR "/screens/briefweg_etikett'");
     ausgabe("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + briefe + "' '" CUSTRA_BINARY_DIR "/screens/briefweg_serienbrief'");
     EXPECT_TRUE(fs::exists(CUSTRA_BINARY_DIR "/screens/briefweg_etikett.png"));
+}
+
+// The role of the next test, on an X server with a window manager: a new
+// letter of the road, its editor shown again full-screen (maximised) as
+// the user left it, then Extras > "Adresse suchen ...". While the search
+// stands the role writes the ids of both windows, takes a screenshot on
+// "bild <file>" and closes the search on "zu".
+TEST_F(Briefweg, DISABLED_AdresssucheUnterX11)
+{
+    if (!std::getenv("CUSTRA_X11_BRIEFWEG"))
+        GTEST_SKIP() << "started by BriefwegX11 only";
+    starten();
+    neuesProjekt("BriefwegX11");
+    anschriftenAnlegen(1);
+    app::MainWin().menBearbeiten_Click(5);
+    documents::TXDokuVwFrm& dv = verwaltung();
+    klickeIn(dv.SmartTree, dv.SmartTree.labelRect(*dv.m_CurrentNode()));
+    dateiWaehlen("Brief an Gruber");
+    {
+        const comctl::Tool& neu = dv.Toolbar.Tools()("ID_NEW");
+        const forms::PixelRect r = dv.Toolbar.toolRects().at(static_cast<std::size_t>(neu.Index() - 1));
+        qt::clickAt(dv.Toolbar, r.left + 4, (r.top + r.bottom) / 2);
+        qtbackend::processEvents();
+    }
+    ASSERT_FALSE(dv.m_TxEditors().empty());
+    const documents::TextoraPtr tx = dv.m_TxEditors().back()->Server();
+    ASSERT_NE(tx, nullptr);
+    tx->method("Show", {com::Value(base::Variant(std::string())), com::Value(base::Variant(std::int32_t(2))),
+                        com::Value(base::Variant(false))});
+    qtbackend::processEvents();
+    std::printf("editor %d\n", base::CLng(tx->get("hwnd")));
+    std::fflush(stdout);
+    bool gezeigt = false;
+    qt::whenModalShown([&gezeigt] {
+        auto* s = dynamic_cast<address::ADRSuchen3Frm*>(geladen("ADRSuchen3Frm"));
+        if (!s) {
+            ADD_FAILURE() << "no address search";
+            return;
+        }
+        gezeigt = true;
+        std::printf("suche %u\n", forms::nativeWindowId(s->hWnd()));
+        std::fflush(stdout);
+        for (std::string c = qt::nextCommandLine([] { qtbackend::processEvents(); }); c != "zu" && !c.empty();
+             c = qt::nextCommandLine([] { qtbackend::processEvents(); }))
+            if (c.rfind("bild ", 0) == 0) {
+                std::printf("bild %s\n", qt::saveScreenImage(c.substr(5)) ? "ok" : "fehlt");
+                std::fflush(stdout);
+            }
+        klicken(s->Cmd(1));
+    });
+    menue(editor().menExtras(9));
+    EXPECT_TRUE(gezeigt);
+    EXPECT_EQ(geladen("ADRSuchen3Frm"), nullptr);
+}
+
+// Extras > "Adresse suchen ..." of a full-screen letter editor under X11
+// with a window manager: the search comes up in front of the editor (the
+// window system knows it as the editor's dialog) and has the keyboard, and
+// the screen shows it there.
+TEST(BriefwegX11, DieAdresssucheStehtVorDemVollbildEditor)
+{
+    qt::X11Session x;
+    if (!x.ok())
+        GTEST_SKIP() << x.reason();
+    qt::X11Role rolle(x, "Briefweg.DISABLED_AdresssucheUnterX11", {{"CUSTRA_X11_BRIEFWEG", "1"}});
+    const std::optional<std::string> e = rolle.lineAfter("editor ");
+    ASSERT_TRUE(e) << "the editor did not come up";
+    const std::optional<std::string> s = rolle.lineAfter("suche ");
+    ASSERT_TRUE(s) << "the address search did not come up";
+    const std::uint32_t editorId = static_cast<std::uint32_t>(std::stoul(*e));
+    const std::uint32_t sucheId = static_cast<std::uint32_t>(std::stoul(*s));
+    EXPECT_TRUE(x.settle([&] { return x.mapped(sucheId); }));
+    EXPECT_TRUE(x.settle([&] { return qt::X11Session::holds(x.wmState(editorId), "_NET_WM_STATE_MAXIMIZED"); }))
+        << x.wmState(editorId);
+    EXPECT_TRUE(qt::X11Session::holds(x.xprop("-id " + std::to_string(sucheId) + " WM_TRANSIENT_FOR"),
+                                      qt::X11Session::hexId(editorId)))
+        << x.xprop("-id " + std::to_string(sucheId) + " WM_TRANSIENT_FOR");
+    EXPECT_TRUE(x.settle([&] { return x.above(sucheId, editorId) && x.activeWindow() == sucheId; }))
+        << "the search is not in front of the editor with the focus; active " << x.activeWindow() << "\n"
+        << x.xprop("-root _NET_CLIENT_LIST_STACKING") << "\neditor " << x.wmState(editorId) << "\nsearch "
+        << x.wmState(sucheId);
+    fs::create_directories(CUSTRA_BINARY_DIR "/screens");
+    const std::string png = CUSTRA_BINARY_DIR "/screens/briefweg_adresssuche_vollbild_x11.png";
+    rolle.command("bild " + png);
+    EXPECT_EQ(rolle.lineAfter("bild "), std::optional<std::string>("ok"));
+    EXPECT_TRUE(fs::exists(png));
+    rolle.command("zu");
+    const int status = rolle.end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 } // namespace

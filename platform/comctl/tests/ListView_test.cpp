@@ -100,6 +100,28 @@ TEST_F(ListViewTest, ColumnHeadersKeepOrderWidthsAndAlignment)
     EXPECT_EQ(h.Item(2).Key(), "PATH");
 }
 
+// The width a column needs grows with its longest text (header or item),
+// and each column reads its own texts.
+TEST_F(ListViewTest, AColumnFitsItsLongestTextAndNoOtherColumnsTexts)
+{
+    const double name = lv.columnFitWidth(1), path = lv.columnFitWidth(2);
+    EXPECT_GT(name, 0);
+    EXPECT_EQ(lv.columnFitWidth(0), 0);
+    EXPECT_EQ(lv.columnFitWidth(3), 0);
+    ListItem& lang = lv.ListItems().Add(-1, "LANG", "Baustellenordnung Wohnhausanlage Leopoldau Bauteil 3 Stiege 2");
+    const double longer = lv.columnFitWidth(1);
+    EXPECT_GT(longer, name + 2000);
+    EXPECT_EQ(lv.columnFitWidth(2), path);  // the long name is not in the path column
+    lang.setBold(true);
+    EXPECT_GE(lv.columnFitWidth(1), longer);
+    lang.setSubItems(1, "/ein/sehr/langer/pfad/zu/den/dokumenten/der/baustelle/leopoldau");
+    EXPECT_GT(lv.columnFitWidth(2), path + 2000);
+    // A header longer than every item decides.
+    lv.ListItems().Clear();
+    lv.ColumnHeaders().Item(2).setText("Ein sehr langer Spaltenkopf über den Pfaden");
+    EXPECT_GT(lv.columnFitWidth(2), path);
+}
+
 TEST_F(ListViewTest, BadIndexesKeysAndValuesRaiseTheControlsErrors)
 {
     struct Case {

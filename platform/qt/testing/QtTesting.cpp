@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QPointer>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -301,6 +303,13 @@ int titleWidth(const std::string& title) {
 std::string messageBoxText() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     return box ? box->text().toStdString() : std::string();
+}
+
+bool saveScreenImage(const std::string& path) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    const QPixmap shot = screen->grabWindow(0);
+    return !shot.isNull() && shot.save(QString::fromStdString(path), "PNG");
 }
 
 std::string fileDialogName() {

@@ -75,5 +75,8 @@ bool pressMessageBoxButton(const std::string& caption);
 // type; empty texts when none is shown.
 std::string fileDialogName();
 std::string fileDialogType();
+// The whole screen as the window system shows it now (every window of
+// every process), as a PNG; false when it cannot be taken or written.
+bool saveScreenImage(const std::string& path);
 
 } // namespace qtbackend::test

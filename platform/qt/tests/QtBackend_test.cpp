@@ -10,6 +10,7 @@
 #include "platform/comctl/ToolBar.h"
 #include "platform/grid/Spread.h"
 #include "platform/base/testing/PeerProcess.h"
+#include "platform/qt/testing/X11Session.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -29,6 +30,7 @@
 #include <functional>
 #include <utility>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <cstdio>
@@ -1083,7 +1085,11 @@ TEST_F(QtFormsTest, EditableComboBoxSeesTheKeysTypedIntoItsEditField) {
     EXPECT_EQ(f.Cmb.Text(), "Li");
 }
 
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -1171,6 +1177,59 @@ TEST_F(QtFormsTest, ASaveDialogAddsTheChosenFiltersExtensionToABareNameItself) {
     std::filesystem::remove_all(dir);
 }
 
+// An open dialog that allows several files: a click, Shift+click and
+// Ctrl+click choose the first three and the fifth file; one file chosen
+// comes back as its path.
+TEST_F(QtFormsTest, AnOpenDialogForSeveralFilesExtendsItsSelectionWithShiftAndCtrl) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "custra-qt-open-multi";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const char* n : {"a1.txt", "a2.txt", "a3.txt", "a4.txt", "a5.txt"})
+        std::ofstream(dir / n) << n;
+    Form f("OpenFrm");
+    forms::CommonDialog dlg{&f, "Dlg"};
+    dlg.InitDir = dir.string();
+    dlg.Filter = "Alle Dateien (*.*)|*.*";
+    dlg.Flags = forms::cdlOFNAllowMultiselect;
+    // Clicks the rows of the dialog's list with the given modifiers, then
+    // accepts the selection.
+    auto clickRows = [](std::vector<std::pair<int, Qt::KeyboardModifiers>> clicks) {
+        QTimer::singleShot(0, [clicks] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            auto* list = d->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+            ASSERT_NE(list, nullptr);
+            // The folder's files come in as the model reads them.
+            for (int i = 0; i < 300 && list->model()->rowCount(list->rootIndex()) != 5; ++i) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            const QModelIndex root = list->rootIndex();
+            ASSERT_EQ(list->model()->rowCount(root), 5) << d->directory().absolutePath().toStdString();
+            list->model()->sort(0);
+            for (const auto& [row, mods] : clicks) {
+                const QRect r = list->visualRect(list->model()->index(row, 0, root));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, r.center());
+            }
+            auto* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+            ASSERT_NE(ok, nullptr);
+            ok->click();
+        });
+    };
+    clickRows({{0, Qt::NoModifier}, {2, Qt::ShiftModifier}, {4, Qt::ControlModifier}});
+    ASSERT_TRUE(dlg.ShowOpen());
+    // The folder and the names, each after a zero byte.
+    std::string several = dir.string();
+    for (const char* n : {"a1.txt", "a2.txt", "a3.txt", "a5.txt"})
+        several += std::string(1, '\0') + n;
+    EXPECT_EQ(dlg.FileName, several);
+    dlg.FileName.clear();
+    clickRows({{3, Qt::NoModifier}});
+    ASSERT_TRUE(dlg.ShowOpen());
+    EXPECT_EQ(dlg.FileName, (dir / "a4.txt").string());
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(QtFormsTest, DisabledControlsShowGreyedTextWhateverTheirForeColor) {
     AllKindsFrm f;
     f.Show();
@@ -1243,10 +1302,6 @@ TEST_F(QtFormsTest, TopMostChangesOnAShownWindowInPlace) {
 }
 
 namespace {
-using base::test::commandOutput;
-bool onPath(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
 // Takes what standard input holds now: true with a whole line in line (at
 // its end, what is left, "" at last).
 bool lineReady(std::string& partial, std::string& line) {
@@ -1291,6 +1346,7 @@ TEST_F(QtFormsTest, DISABLED_X11Process) {
     std::string partial;
     std::function<void(const std::string&)> run = [&](const std::string& c) {
         if (c == "top") main.setTopMost(true);
+        if (c == "max") main.setWindowState(vbMaximized);
         // As the text server's editor does once its client answered: not
         // top-most any more, and shown again to take the focus back.
         if (c == "normal") {
@@ -1298,11 +1354,14 @@ TEST_F(QtFormsTest, DISABLED_X11Process) {
             main.Show();
         }
         if (c == "close") forms::Unload(dialog);
-        if (c.rfind("show ", 0) == 0) {
+        // "show <id>" a fixed dialog, "show-plain <id>" a sizable window
+        // (as the address search is).
+        if (c.rfind("show ", 0) == 0 || c.rfind("show-plain ", 0) == 0) {
+            const bool plain = c.rfind("show-plain ", 0) == 0;
             dialog.setCaption("Adresse suchen");
-            dialog.setBorderStyle(vbFixedDialog);
+            dialog.setBorderStyle(plain ? vbSizable : vbFixedDialog);
             dialog.setTopMost(true);
-            dialog.setForeignOwner(static_cast<std::uint32_t>(std::stoul(c.substr(5))));
+            dialog.setForeignOwner(static_cast<std::uint32_t>(std::stoul(c.substr(plain ? 11 : 5))));
             dialog.setClientSize(4000, 2000);
             // Modal, as the search is: the commands go on while it stands.
             QTimer commands;
@@ -1327,180 +1386,89 @@ TEST_F(QtFormsTest, DISABLED_X11Process) {
 namespace {
 // A process of the test program in one role of DISABLED_X11Process.
 struct RoleProcess {
-    FILE* in = nullptr;   // its commands
-    FILE* out = nullptr;  // the ids of its windows
-    pid_t pid = -1;
-    RoleProcess(const std::string& role, const std::string& display) {
-        int to[2], from[2];
-        // Close-on-exec: the other role's process must not hold this one's
-        // input open, or it never sees the end of it.
-        if (pipe2(to, O_CLOEXEC) != 0 || pipe2(from, O_CLOEXEC) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(to[0], 0);
-            dup2(from[1], 1);
-            close(to[1]);
-            close(from[0]);
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            setenv("CUSTRA_X11_ROLE", role.c_str(), 1);
-            const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-            execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests",
-                  "--gtest_filter=QtFormsTest.DISABLED_X11Process", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(to[0]);
-        close(from[1]);
-        in = fdopen(to[1], "w");
-        out = fdopen(from[0], "r");
-    }
-    void command(const std::string& c) {
-        std::fprintf(in, "%s\n", c.c_str());
-        std::fflush(in);
-    }
+    qtbackend::test::X11Role role;
+    RoleProcess(const qtbackend::test::X11Session& x, const std::string& role)
+        : role(x, "QtFormsTest.DISABLED_X11Process", {{"CUSTRA_X11_ROLE", role}}) {}
+    void command(const std::string& c) { role.command(c); }
     // The id of the window it showed next, 0 when it ended first.
     std::uint32_t window() {
-        char line[512];
-        while (std::fgets(line, sizeof line, out))
-            if (std::strncmp(line, "window ", 7) == 0) return static_cast<std::uint32_t>(std::stoul(line + 7));
-        return 0;
+        const auto id = role.lineAfter("window ");
+        return id ? static_cast<std::uint32_t>(std::stoul(*id)) : 0u;
     }
     // Ends it; its test's result.
     int end() {
         command("end");
-        std::fclose(in);
-        int status = -1;
-        waitpid(pid, &status, 0);
-        std::fclose(out);
-        return status;
+        return role.end();
     }
 };
-std::string xprop(const std::string& display, const std::string& args) {
-    return commandOutput("DISPLAY=" + display + " xprop " + args + " 2>/dev/null");
-}
-bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-// A window id as xprop writes it.
-std::string hexId(std::uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", id);
-    return text;
-}
 } // namespace
 
+// The search shown by the client for the editor's window comes up in front
+// of it and takes the focus, whether the editor is a window of its own
+// size or fills the screen (maximised), and whichever of the dialog and
+// the editor's top-most request reaches the window system first.
 TEST(QtX11Stacking, ADialogShownForAnotherProcesssWindowComesAndStaysInFrontOfIt) {
-    for (const char* program : {"Xvfb", "openbox", "xprop", "xdotool"})
-        if (!onPath(program))
-            GTEST_SKIP() << program << " is not installed: the real stacking under X11 cannot be checked";
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t xvfb = fork();
-    if (xvfb == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) {
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
-        GTEST_SKIP() << "Xvfb did not start: the real stacking under X11 cannot be checked";
-    }
-    const std::string display = ":" + number;
-    const pid_t wm = fork();
-    if (wm == 0) {
-        setenv("DISPLAY", display.c_str(), 1);
-        execlp("openbox", "openbox", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    const auto stop = [&] {
-        kill(wm, SIGTERM);
-        waitpid(wm, nullptr, 0);
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
-    };
-    // Waits, for at most about five seconds, until done() holds.
-    const auto settle = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 100; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    using qtbackend::test::X11Session;
+    const struct {
+        const char* what;
+        bool maximised;
+        bool topFirst;
+        bool plain;  // a sizable window rather than a fixed dialog
+    } rows[] = {{"normal editor, dialog first", false, false, false},
+                {"maximised editor, dialog first", true, false, false},
+                {"maximised editor, top-most first", true, true, false},
+                {"maximised editor, sizable search", true, true, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        X11Session x;
+        if (!x.ok()) GTEST_SKIP() << x.reason();
+        // The user worked in the client, then in the editor, whose click
+        // asks the client for the address search.
+        RoleProcess client(x, "client");
+        const std::uint32_t clientId = client.window();
+        ASSERT_NE(clientId, 0u);
+        EXPECT_TRUE(x.click(clientId));
+        RoleProcess editor(x, "editor");
+        const std::uint32_t editorId = editor.window();
+        ASSERT_NE(editorId, 0u);
+        if (r.maximised) {
+            // Asked of a window the window manager does not manage yet,
+            // the state would be lost: wait until it lists the editor.
+            ASSERT_TRUE(X11Session::settle([&] {
+                return X11Session::holds(x.xprop("-root _NET_CLIENT_LIST"), X11Session::hexId(editorId));
+            }));
+            editor.command("max");
+            EXPECT_TRUE(X11Session::settle([&] { return X11Session::holds(x.wmState(editorId), "MAXIMIZED"); }));
         }
-        return false;
-    };
-    // The window manager is up once it names itself on the root window.
-    if (!settle([&] { return holds(xprop(display, "-root _NET_SUPPORTING_WM_CHECK"), "0x"); })) {
-        stop();
-        GTEST_SKIP() << "openbox did not start: the real stacking under X11 cannot be checked";
+        EXPECT_TRUE(x.click(editorId));
+        // The editor's top-most request of the client may reach the window
+        // system before the search or after it.
+        if (r.topFirst) editor.command("top");
+        client.command((r.plain ? "show-plain " : "show ") + std::to_string(editorId));
+        const std::uint32_t dialogId = client.window();
+        ASSERT_NE(dialogId, 0u);
+        EXPECT_TRUE(X11Session::settle([&] { return x.mapped(dialogId); }));
+        // The window system knows the editor as its owner.
+        EXPECT_TRUE(X11Session::holds(x.xprop("-id " + std::to_string(dialogId) + " WM_TRANSIENT_FOR"),
+                                      X11Session::hexId(editorId)));
+        if (!r.topFirst) editor.command("top");
+        EXPECT_TRUE(X11Session::settle([&] { return X11Session::holds(x.wmState(editorId), "_NET_WM_STATE_ABOVE"); }));
+        EXPECT_TRUE(X11Session::settle([&] { return x.above(dialogId, editorId) && x.activeWindow() == dialogId; }))
+            << "the search is not in front of the editor with the focus";
+        // The search closes and the editor is no longer top-most: the user
+        // is back in the editor, under its old id. The editor takes the
+        // focus back once its client has answered, that is once the search
+        // is gone.
+        client.command("close");
+        EXPECT_TRUE(X11Session::settle([&] {
+            return !X11Session::holds(x.xprop("-root _NET_CLIENT_LIST_STACKING"), X11Session::hexId(dialogId)) &&
+                   x.activeWindow() != dialogId;
+        }));
+        editor.command("normal");
+        EXPECT_TRUE(X11Session::settle([&] {
+            return !X11Session::holds(x.wmState(editorId), "_NET_WM_STATE_ABOVE") && x.activeWindow() == editorId;
+        })) << "the editor did not get the focus back";
+        EXPECT_EQ(client.end(), 0);
+        EXPECT_EQ(editor.end(), 0);
     }
-    const auto active = [&] {
-        const std::string out = xprop(display, "-root _NET_ACTIVE_WINDOW");
-        const std::size_t at = out.find("0x");
-        return at == std::string::npos ? 0u : static_cast<std::uint32_t>(std::stoul(out.substr(at), nullptr, 16));
-    };
-    // A window is clicked once the window manager has mapped it: a click
-    // before that goes to the root window.
-    const auto click = [&](std::uint32_t id) {
-        if (!settle([&] { return holds(xprop(display, "-id " + std::to_string(id) + " WM_STATE"), "Normal"); }))
-            return false;
-        (void)std::system(("DISPLAY=" + display + " xdotool mousemove --window " + std::to_string(id) +
-                           " 200 200 click 1 >/dev/null 2>&1")
-                              .c_str());
-        return settle([&] { return active() == id; });
-    };
-    // The user worked in the client, then in the editor, whose click asks
-    // the client for the address search.
-    RoleProcess client("client", display);
-    const std::uint32_t clientId = client.window();
-    ASSERT_NE(clientId, 0u);
-    EXPECT_TRUE(click(clientId));
-    RoleProcess editor("editor", display);
-    const std::uint32_t editorId = editor.window();
-    ASSERT_NE(editorId, 0u);
-    EXPECT_TRUE(click(editorId));
-    // The client shows the search first; the editor's top-most request of
-    // the client reaches the window system after it.
-    client.command("show " + std::to_string(editorId));
-    const std::uint32_t dialogId = client.window();
-    ASSERT_NE(dialogId, 0u);
-    EXPECT_TRUE(settle([&] { return holds(xprop(display, "-id " + std::to_string(dialogId) + " WM_STATE"), "Normal"); }));
-    editor.command("top");
-    EXPECT_TRUE(settle([&] {
-        return holds(xprop(display, "-id " + std::to_string(editorId) + " _NET_WM_STATE"), "_NET_WM_STATE_ABOVE");
-    }));
-    const auto inFront = [&] {
-        std::vector<std::uint32_t> ids;
-        const std::string out = xprop(display, "-root _NET_CLIENT_LIST_STACKING");
-        for (std::size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
-            ids.push_back(static_cast<std::uint32_t>(std::stoul(out.substr(at), nullptr, 16)));
-        const auto e = std::find(ids.begin(), ids.end(), editorId), d = std::find(ids.begin(), ids.end(), dialogId);
-        return e != ids.end() && d != ids.end() && d > e && active() == dialogId;
-    };
-    EXPECT_TRUE(settle(inFront)) << "the search is not in front of the editor with the focus";
-    if (onPath("import")) {
-        const std::string dir = std::string(CUSTRA_BINARY_DIR) + "/screens";
-        std::filesystem::create_directories(dir);
-        const std::string png = dir + "/adresssuche_vor_dem_editor.png";
-        EXPECT_EQ(std::system(("DISPLAY=" + display + " import -window root '" + png + "' >/dev/null 2>&1").c_str()), 0);
-    }
-    // The search closes and the editor is no longer top-most: the user is
-    // back in the editor, under its old id.
-    // The editor takes the focus back once its client has answered, that
-    // is once the search is gone.
-    client.command("close");
-    EXPECT_TRUE(settle([&] {
-        return !holds(xprop(display, "-root _NET_CLIENT_LIST_STACKING"), hexId(dialogId)) && active() != dialogId;
-    }));
-    editor.command("normal");
-    EXPECT_TRUE(settle([&] {
-        return !holds(xprop(display, "-id " + std::to_string(editorId) + " _NET_WM_STATE"), "_NET_WM_STATE_ABOVE") &&
-               active() == editorId;
-    })) << "the editor did not get the focus back";
-    EXPECT_EQ(client.end(), 0);
-    EXPECT_EQ(editor.end(), 0);
-    stop();
 }
