@@ -167,7 +167,12 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
     // cell; once moved, the key is used up, or the runtime would take the
     // focus on to the next control and what is typed next would be lost.
     const bool tab = KeyCode == forms::vbKeyTab;
+    // A paste the shared handling does itself (in upper case) uses the key
+    // up: the row is changed all the same.
+    const bool einfuegen = KeyCode == 'V' && Shift == 2;
     ui::E_KeyDown("T", It, KeyCode, Shift);
+    if (einfuegen && KeyCode == 0)
+        zeilen_.ZeileGeaendert = true;
     grid::Spread& ss = SS(0);
     // A key comes from the editor's cell, the active one. Col and Row may
     // address another cell since (scrolling sets them on the rows it

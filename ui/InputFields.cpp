@@ -416,6 +416,17 @@ void E_KeyDown(const std::string& Mode, entrel::Entrel& field, std::int16_t& Key
             KeyCode = 0;
             return;
         }
+        // A field of upper case takes a pasted text in upper case, as it
+        // takes typed letters: a match code pasted as "Baugrube" is stored
+        // as "BAUGRUBE".
+        const bool gross = first == 'A' || first == 'M' || first == 'm' ||
+                           (first == '\\' && tag.size() > 1 && tag[1] >= 'A' && tag[1] <= 'Z');
+        if (gross && !clip.empty() && !field.ctrl().ReadOnly() && field.ctrl().Mask().empty() &&
+            base::UCase(clip) != clip) {
+            field.ctrl().setSelText(base::UCase(clip));
+            KeyCode = 0;
+            return;
+        }
     }
 
     if (Shift == 4 && KeyCode == 8) {

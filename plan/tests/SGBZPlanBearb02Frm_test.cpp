@@ -2168,3 +2168,40 @@ TEST_F(PlanZeichnungTest, ContextMenuTakesTheObjectsValuesWithinTheirRanges)
 }
 
 } // namespace
+
+namespace {
+
+// A hazard's start, typed once (its milestone made), emptied as a whole
+// (Ctrl+A selects the cell's text, Delete takes it): taken as on a measure,
+// after its question; "Nein" keeps it. (Delete on a part of the date only
+// leaves an incomplete date, which is refused with its message.)
+TEST_F(PlanTastenTest, AHazardsStartOnceTypedCouldNotBeEmptied)
+{
+    const Zeichensaetze zeichen;
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    grid::Spread& ss = f.SS(0);
+    aufZelle(f, 8, 2);
+    ui.setFocus(f.It);
+    ui.press(f.It, forms::vbKeyHome);
+    ui.type(f.It, "20121990");
+    mausAufZelle(ss, 4, 4);
+    ASSERT_EQ(i32(psgSatz(22), 87), 4006);
+    const int32_t id = f.GetTaskIDFromRow(2);
+    ASSERT_GT(id, 0);
+    for (int16_t antwort : {forms::vbNo, forms::vbYes}) {
+        SCOPED_TRACE(antwort);
+        mausAufZelle(ss, 8, 2);
+        // All of it selected (Ctrl+A), then Delete.
+        ui.press(f.It, forms::vbKeyA, forms::vbCtrlMask);
+        ui.press(f.It, forms::vbKeyDelete);
+        ui.answerMsgBox(antwort, "Ohne Beginn");
+        ui.press(f.It, forms::vbKeyReturn);
+        EXPECT_TRUE(ui.pendingScript().empty());
+        EXPECT_EQ(i32(psgSatz(22), 87), antwort == forms::vbYes ? 0 : 4006);
+        EXPECT_EQ(f.BZP.task(id) != nullptr, antwort == forms::vbNo);
+    }
+    schliessen();
+}
+
+} // namespace
