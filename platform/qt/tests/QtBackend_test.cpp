@@ -763,6 +763,8 @@ TEST_F(QtFormsTest, TheToolkitSpeaksTheUsersLanguage) {
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QThread>
+#include <QElapsedTimer>
 
 TEST_F(QtFormsTest, MessageBoxShowsTheStyleAndReturnsTheButtonPressed) {
     std::string title, text;
@@ -781,6 +783,48 @@ TEST_F(QtFormsTest, MessageBoxShowsTheStyleAndReturnsTheButtonPressed) {
     EXPECT_EQ(text, "Zelm Custra beenden ?");
     std::sort(buttons.begin(), buttons.end());
     EXPECT_EQ(buttons, (std::vector<std::string>{"Ja", "Nein"}));
+}
+
+// The user types on into a field while a question comes up: the keys typed
+// before the box was shown (stamped so by the window system) do not answer
+// it; a key typed at the box does.
+TEST_F(QtFormsTest, AMessageBoxTookAReturnTypedBeforeItWasShownAsItsAnswer) {
+    AllKindsFrm f;
+    f.Show();
+    qtbackend::processEvents();
+    f.Txt.SetFocus();
+    qtbackend::processEvents();
+    QWidget* field = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_NE(field, nullptr);
+    auto stamped = [](QWidget* to, QEvent::Type type, int key, const QString& text, quint64 stamp) {
+        QKeyEvent e(type, key, Qt::NoModifier, text);
+        e.setTimestamp(stamp);
+        QCoreApplication::sendEvent(to, &e);
+    };
+    const quint64 start = 1000000;
+    QElapsedTimer typing;
+    typing.start();
+    stamped(field, QEvent::KeyPress, Qt::Key_A, "a", start);
+    stamped(field, QEvent::KeyRelease, Qt::Key_A, "a", start + 1);
+    QThread::msleep(80);  // the program works; the user types on
+    bool shownAfterTheEarlyReturn = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QWidget* target = box;  // Return at the box presses its default button
+        // Typed 20 ms after the "a", some 60 ms before the box came up.
+        stamped(target, QEvent::KeyPress, Qt::Key_Return, "\r", start + 20);
+        stamped(target, QEvent::KeyRelease, Qt::Key_Return, "\r", start + 21);
+        shownAfterTheEarlyReturn = box->isVisible();
+        // Typed at the box.
+        const quint64 nowStamp = start + quint64(typing.elapsed()) + 5;
+        stamped(target, QEvent::KeyPress, Qt::Key_Return, "\r", nowStamp);
+        stamped(target, QEvent::KeyRelease, Qt::Key_Return, "\r", nowStamp + 1);
+        if (box->isVisible()) box->reject();
+    });
+    EXPECT_EQ(MsgBox("Die Position ist gesperrt. Trotzdem speichern?", vbYesNo + vbQuestion, ""), vbYes);
+    EXPECT_TRUE(shownAfterTheEarlyReturn);
+    Unload(f);
 }
 
 TEST_F(QtFormsTest, InputBoxIsWideEnoughForItsTitle) {
