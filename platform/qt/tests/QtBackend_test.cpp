@@ -763,7 +763,6 @@ TEST_F(QtFormsTest, TheToolkitSpeaksTheUsersLanguage) {
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QKeyEvent>
-#include <QThread>
 #include <QElapsedTimer>
 
 TEST_F(QtFormsTest, MessageBoxShowsTheStyleAndReturnsTheButtonPressed) {
@@ -806,15 +805,14 @@ TEST_F(QtFormsTest, AMessageBoxTookAReturnTypedBeforeItWasShownAsItsAnswer) {
     typing.start();
     stamped(field, QEvent::KeyPress, Qt::Key_A, "a", start);
     stamped(field, QEvent::KeyRelease, Qt::Key_A, "a", start + 1);
-    QThread::msleep(80);  // the program works; the user types on
     bool shownAfterTheEarlyReturn = false;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         QWidget* target = box;  // Return at the box presses its default button
-        // Typed 20 ms after the "a", some 60 ms before the box came up.
-        stamped(target, QEvent::KeyPress, Qt::Key_Return, "\r", start + 20);
-        stamped(target, QEvent::KeyRelease, Qt::Key_Return, "\r", start + 21);
+        // Typed just before the "a" and still waiting in the queue when the box came up.
+        stamped(target, QEvent::KeyPress, Qt::Key_Return, "\r", start - 10);
+        stamped(target, QEvent::KeyRelease, Qt::Key_Return, "\r", start - 9);
         shownAfterTheEarlyReturn = box->isVisible();
         // Typed at the box.
         const quint64 nowStamp = start + quint64(typing.elapsed()) + 5;
