@@ -97,7 +97,11 @@ void ADRBearbeitenFrm::ShowADR()
     }
     const std::string usr = core::Benutzerkennung();
     std::string halter = a.LockFlg();  // who holds the record, empty: nobody
-    bool frei = halter.empty() || halter == usr;
+    // Shown for a contact query's row: read only, no lock and no claim; the
+    // window takes them when the user comes to it (Form_Activate).
+    OhneSperreGezeigt_ = OhneSperreZeigen_;
+    OhneSperreZeigen_ = false;
+    bool frei = !OhneSperreGezeigt_ && (halter.empty() || halter == usr);
     // Another id's lock whose holder is gone is taken over; one whose holder
     // cannot be told after the user's question.
     if (!frei && a.FremdeSperreÜbernehmen(AktSaNr_, usr)) {
@@ -120,7 +124,9 @@ void ADRBearbeitenFrm::ShowADR()
         if (frei)
             SetEditState();
     }
-    if (!frei) {
+    if (OhneSperreGezeigt_) {
+        SetViewState();
+    } else if (!frei) {
         a.BearbeitungFreigeben();
         SetViewState();
         const std::string m = lang::YQ4AllgemCls::S_ErsetzeMehrfach(
@@ -207,6 +213,7 @@ void ADRBearbeitenFrm::ShowADR()
     {
         std::int16_t n = 0;
         a.GetAnspPers(n);
+        AnspEinträge_ = n;
         for (std::int32_t i = 1; i <= n; ++i) {
             text(SSAnsp, 1, i, base::Trim(a.apAnr(i) + " " + a.apNam1(i) + " " + a.apNam2(i)));
             const std::string felder[] = {a.apAnr(i),  a.apNam1(i), a.apNam2(i),  a.apFkt(i),  a.apAbt(i),
@@ -367,25 +374,32 @@ void ADRBearbeitenFrm::StoreADR()
         a.PutAdrBra(liste);
     }
     if (AnspChanged_) {
+        // The address's entries stay where they are (an emptied or inserted
+        // one too); of the rows after them only those the user typed into
+        // become entries, in their order: a person typed into a row far
+        // down is not stored behind empty entries for the rows above it.
+        std::vector<std::int32_t> zeilen;
+        for (std::int32_t r = 1; r <= SSAnsp.MaxRows(); ++r)
+            if (r <= AnspEinträge_ || AnspZeileBelegt(r))
+                zeilen.push_back(r);
         for (std::int32_t i = 1; i <= SSAnsp.MaxRows(); ++i) {
-            a.setApAnr(i, ZellText(SSAnsp, 2, i));
-            a.setApNam1(i, ZellText(SSAnsp, 3, i));
-            a.setApNam2(i, ZellText(SSAnsp, 4, i));
-            a.setApFkt(i, ZellText(SSAnsp, 5, i));
-            a.setApAbt(i, ZellText(SSAnsp, 6, i));
-            a.setApGDat(i, ZellText(SSAnsp, 7, i));
-            a.setApTel1(i, ZellText(SSAnsp, 8, i));
-            a.setApTel2(i, ZellText(SSAnsp, 9, i));
-            a.setApEmail(i, ZellText(SSAnsp, 10, i));
-            a.setApFax(i, ZellText(SSAnsp, 11, i));
-            a.setApSex(i, ZellText(SSAnsp, 12, i));
-            a.setApHob(i, ZellText(SSAnsp, 13, i));
-            a.setApKenn(i, ZellText(SSAnsp, 14, i));
+            const std::int32_t r = std::size_t(i) <= zeilen.size() ? zeilen[std::size_t(i - 1)] : 0;
+            const auto zelle = [&](std::int32_t c) { return r > 0 ? ZellText(SSAnsp, c, r) : std::string(); };
+            // Columns 2 to 14, in this order.
+            using Setzer = void (ADRV3Cls::*)(std::int32_t, std::string_view);
+            static constexpr Setzer kSpalten[] = {
+                &ADRV3Cls::setApAnr,  &ADRV3Cls::setApNam1, &ADRV3Cls::setApNam2, &ADRV3Cls::setApFkt,
+                &ADRV3Cls::setApAbt,  &ADRV3Cls::setApGDat, &ADRV3Cls::setApTel1, &ADRV3Cls::setApTel2,
+                &ADRV3Cls::setApEmail, &ADRV3Cls::setApFax, &ADRV3Cls::setApSex,  &ADRV3Cls::setApHob,
+                &ADRV3Cls::setApKenn};
+            for (std::int32_t k = 0; k < std::int32_t(std::size(kSpalten)); ++k)
+                (a.*kSpalten[k])(i, zelle(2 + k));
             for (std::int16_t z = 1; z <= 10; ++z)
-                a.setApZuo(i, z, i16(ZellText(SSAnsp, 14 + z, i)));
-            a.setApzAnm(i, i32(ZellText(SSAnsp, 25, i)));
+                a.setApZuo(i, z, i16(zelle(14 + z)));
+            a.setApzAnm(i, i32(zelle(25)));
         }
         a.PutAnspPers();
+        AnspEinträge_ = std::int32_t(zeilen.size());
         AnspChanged_ = false;
     }
     if (wAdrChanged_) {

@@ -27,6 +27,10 @@ namespace {
 
 forms::FormRef<ADRBearbeitenFrm> gFenster;
 
+// Free text keeps every character the address store's code page holds
+// ("–", "€", quotation marks), whatever the language's character set says.
+constexpr const char* kText = ui::kFreitextAnsi;
+
 // Field definitions: index, left, top, width, kind tag, maximum length.
 struct Feld {
     std::int16_t i;
@@ -36,21 +40,21 @@ struct Feld {
 };
 
 // Main data in their tab order (salutation first).
-const Feld kIm[] = {{2, 1500, 1260, 3000, "a", 30}, {0, 1500, 1600, 1500, "a", 10}, {1, 4200, 1600, 1800, "A", 14},
-                    {3, 1500, 1940, 4500, "a", 40}, {4, 1500, 2240, 4500, "a", 40}, {5, 1500, 2540, 4500, "a", 40},
-                    {6, 1500, 2880, 4500, "a", 40}, {7, 1500, 3220, 2400, "a", 20}, {8, 1500, 3560, 900, "a", 7},
-                    {9, 2460, 3560, 3540, "a", 40}, {15, 1500, 3900, 420, "A", 2}, {10, 1500, 4240, 3000, "a", 40},
-                    {11, 4560, 4240, 3000, "a", 40}, {12, 1500, 4580, 3000, "a", 40}, {13, 1500, 4920, 2950, "a", 60},
-                    {14, 1500, 5260, 2950, "a", 60}};
-const Feld kIm1[] = {{0, 5500, 1500, 2500, "a", 40},        {1, 5500, 1820, 1200, "a", 10},
-                     {2, 5500, 2140, 1800, "a", 16},        {3, 5400, 2860, 500, "#,0;;\\ \\", 3},
+const Feld kIm[] = {{2, 1500, 1260, 3000, kText, 30}, {0, 1500, 1600, 1500, kText, 10}, {1, 4200, 1600, 1800, "A", 14},
+                    {3, 1500, 1940, 4500, kText, 40}, {4, 1500, 2240, 4500, kText, 40}, {5, 1500, 2540, 4500, kText, 40},
+                    {6, 1500, 2880, 4500, kText, 40}, {7, 1500, 3220, 2400, kText, 20}, {8, 1500, 3560, 900, kText, 7},
+                    {9, 2460, 3560, 3540, kText, 40}, {15, 1500, 3900, 420, "A", 2}, {10, 1500, 4240, 3000, kText, 40},
+                    {11, 4560, 4240, 3000, kText, 40}, {12, 1500, 4580, 3000, kText, 40}, {13, 1500, 4920, 2950, kText, 60},
+                    {14, 1500, 5260, 2950, kText, 60}};
+const Feld kIm1[] = {{0, 5500, 1500, 2500, kText, 40},        {1, 5500, 1820, 1200, kText, 10},
+                     {2, 5500, 2140, 1800, kText, 16},        {3, 5400, 2860, 500, "#,0;;\\ \\", 3},
                      {6, 6600, 2860, 700, "#,0.00;;\\ \\", 5}, {4, 5400, 3180, 500, "#,0;;\\ \\", 3},
                      {7, 6600, 3180, 700, "#,0.00;;\\ \\", 5}, {5, 5400, 3500, 500, "#,0;;\\ \\", 3},
-                     {8, 6600, 3500, 700, "#,0.00;;\\ \\", 5}, {9, 6000, 3900, 400, "a", 2},
+                     {8, 6600, 3500, 700, "#,0.00;;\\ \\", 5}, {9, 6000, 3900, 400, kText, 2},
                      {10, 6000, 4240, 900, "A", 6},         {11, 6000, 4580, 1300, "M", 10},
-                     {12, 6000, 4920, 1300, "a", 10},       {13, 6000, 5260, 1300, "a", 10}};
-const Feld kIm2[] = {{0, 2700, 1500, 1200, "a", 8}, {1, 2700, 1840, 1200, "a", 8}, {2, 2700, 2180, 1200, "a", 8},
-                     {6, 2700, 2520, 1200, "a", 10}, {3, 2700, 2860, 600, "Z", 3}, {4, 2700, 3200, 600, "Z", 4},
+                     {12, 6000, 4920, 1300, kText, 10},       {13, 6000, 5260, 1300, kText, 10}};
+const Feld kIm2[] = {{0, 2700, 1500, 1200, kText, 8}, {1, 2700, 1840, 1200, kText, 8}, {2, 2700, 2180, 1200, kText, 8},
+                     {6, 2700, 2520, 1200, kText, 10}, {3, 2700, 2860, 600, "Z", 3}, {4, 2700, 3200, 600, "Z", 4},
                      {5, 2700, 3540, 600, "Z", 2},  {7, 2700, 3880, 1200, "d", 8}};
 
 } // namespace
@@ -183,6 +187,9 @@ void ADRBearbeitenFrm::Aufbauen()
         seiten_[1].push_back(&e);
     }
     FeldEreignisse(Im1, 1);
+    // The note is stored in the code page: a character it lacks is refused
+    // with the hint, as in the fields, instead of becoming "?".
+    TX.KeyPress = [](std::int16_t& k) { ui::E_ZeichenAblehnen(k); };
     TX.Change = [this] {
         if (FormLoaded_)
             AnmChanged_ = true;
@@ -680,6 +687,14 @@ void ADRBearbeitenFrm::Form_KeyUp(std::int16_t& KeyCode, std::int16_t)
     Schritt(KeyCode == forms::vbKeyF11 ? -1 : 1);
     if (ActiveControl() == &TX)
         KeyCode = 0;
+}
+
+void ADRBearbeitenFrm::Form_Activate()
+{
+    if (!OhneSperreGezeigt_ || !cADR_ || !FormLoaded_)
+        return;
+    OhneSperreGezeigt_ = false;
+    Zeigen(LMatch.Caption(), 0);
 }
 
 void ADRBearbeitenFrm::Form_Unload(std::int16_t&)

@@ -212,6 +212,9 @@ public:
 protected:
     void Form_Load() override;
     void Form_Resize() override;
+    // Coming to the window opens an address the contact query showed for
+    // editing: it is read again and locked as any address shown here.
+    void Form_Activate() override;
     void Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift) override;
     void Form_KeyUp(std::int16_t& KeyCode, std::int16_t Shift) override;
     void Form_Unload(std::int16_t& Cancel) override;
@@ -241,6 +244,9 @@ private:
     // Page events (ADRPage*.cpp).
     void AnspSeiteVerbinden();
     void AnspFeldGeändert(std::int16_t i);
+    // Whether the user put anything into contact-person row r (a text, a
+    // birth date, an assignment or a note); an untouched row is no entry.
+    bool AnspZeileBelegt(std::int32_t r) const;
     void AnspZeile(bool einfügen);
     void AnspZuordnungen();
     void AnspAnmerkung();
@@ -301,6 +307,16 @@ private:
     std::int32_t KontAnzahl_ = 100;
     // The open contact query window's events reach this window.
     bool KontAbfrageVerbunden_ = false;
+    // The next ShowADR shows the address for viewing only, without the soft
+    // lock and the claim: the contact query walking its rows locks nobody
+    // out. Set by the query's row change, cleared when the address is shown.
+    bool OhneSperreZeigen_ = false;
+    // The address shown came from the query without a lock.
+    bool OhneSperreGezeigt_ = false;
+    // How many contact-person rows, from the first, are entries of the
+    // address (read, or stored since; inserting and deleting among them
+    // moves the count): they are stored as they stand, empty ones too.
+    std::int32_t AnspEinträge_ = 0;
     double PicDLeft_ = 60;
     std::array<std::int16_t, 11> AdrZuo_{};
     // The controls of each page, for the page switch.

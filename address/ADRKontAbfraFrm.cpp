@@ -208,7 +208,7 @@ ADRKontAbfraFrm::ADRKontAbfraFrm() : Form("ADRKontAbfraFrm")
             e.ctrl().setMaxLength(8);
             e.ctrl().setMask("%%.%%.%%%%");
         } else {
-            e.setTag(f.i <= 1 ? "M" : "a");
+            e.setTag(f.i <= 1 ? "M" : ui::kFreitextAnsi);
             e.ctrl().setMaxLength(f.i <= 1 ? 10 : 30);
         }
     }

@@ -74,7 +74,8 @@ ADRMailFrm::ADRMailFrm() : Form("ADRMailFrm")
     m_DefaultAttachmentName = res(23815);
 
     L.add(0, {120, 150, 1000, 255}).setCaption("Betreff");
-    Im.add(0, {1200, 120, 5040, 315});
+    // The subject keeps every character of the code page ("–", "€", „“).
+    Im.add(0, {1200, 120, 5040, 315}).setTag(ui::kFreitextAnsi);
 
     for (std::int16_t i = 0; i <= 4; ++i)
         Panels.add(i, {120, 900, 6060, 3360}).setBevelOuter(0);

@@ -28,9 +28,9 @@ struct AnspFeld {
     const char* tag;
     const char* mask;
 };
-const AnspFeld kAnspFelder[13] = {{20, "", ""},  {30, "", ""}, {30, "", ""}, {20, "", ""}, {10, "", ""},
-                                  {8, "d", "%%.%%.%%%%"}, {30, "", ""}, {30, "", ""}, {50, "", ""},
-                                  {30, "", ""},  {1, "\\mw", ""}, {30, "", ""}, {6, "", ""}};
+const AnspFeld kAnspFelder[13] = {{20, ui::kFreitextAnsi, ""},  {30, ui::kFreitextAnsi, ""}, {30, ui::kFreitextAnsi, ""}, {20, ui::kFreitextAnsi, ""}, {10, ui::kFreitextAnsi, ""},
+                                  {8, "d", "%%.%%.%%%%"}, {30, ui::kFreitextAnsi, ""}, {30, ui::kFreitextAnsi, ""}, {50, ui::kFreitextAnsi, ""},
+                                  {30, ui::kFreitextAnsi, ""},  {1, "\\mw", ""}, {30, ui::kFreitextAnsi, ""}, {6, ui::kFreitextAnsi, ""}};
 
 std::int32_t zahlIn(const grid::Spread& ss, std::int32_t c, std::int32_t r)
 {
@@ -113,6 +113,19 @@ void ADRBearbeitenFrm::AnspFeldGeändert(std::int16_t i)
     SSAnsp.SetText(i + 2, r, base::Variant(Im3(i).Text()));
 }
 
+bool ADRBearbeitenFrm::AnspZeileBelegt(std::int32_t r) const
+{
+    // Columns 2 to 14 hold the texts (a date's empty mask shows only its
+    // separators and fill characters), 15 to 24 the assignments, 25 the note.
+    for (std::int32_t c = 2; c <= 14; ++c)
+        if (ZellText(SSAnsp, c, r).find_first_not_of(" _.") != std::string::npos)
+            return true;
+    for (std::int32_t c = 15; c <= 25; ++c)
+        if (zahlIn(SSAnsp, c, r) != 0)
+            return true;
+    return false;
+}
+
 void ADRBearbeitenFrm::AnspVerschieben(const std::string& key)
 {
     const std::int32_t quelle = SSAnsp.ActiveRow();
@@ -146,6 +159,12 @@ void ADRBearbeitenFrm::AnspZeile(bool einfügen)
         return;
     // One row per entry of the address class: inserting into a full list
     // drops row 100, deleting brings an empty row in at the end.
+    // A row inserted or deleted among the address's entries moves them.
+    const std::int32_t r = SSAnsp.ActiveRow();
+    if (einfügen && r <= AnspEinträge_ + 1)
+        AnspEinträge_ = std::min(AnspEinträge_ + 1, SSAnsp.MaxRows());
+    else if (!einfügen && r <= AnspEinträge_)
+        --AnspEinträge_;
     ZeileEinfügenLöschen(SSAnsp, einfügen);
     ShowContactPersonRow(SSAnsp.Row());
     AnspChanged_ = true;

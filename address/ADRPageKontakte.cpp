@@ -49,6 +49,9 @@ void ADRBearbeitenFrm::KontSeiteVerbinden()
     Im5(2).ctrl().setMaxLength(50);
     for (std::int16_t i : {3, 4, 7})
         Im5(i).ctrl().setMaxLength(30);
+    // Topic and persons keep every character of the store's code page.
+    for (std::int16_t i : {2, 3, 4, 7})
+        Im5(i).setTag(ui::kFreitextAnsi);
     Im5.on(&entrel::Entrel::Change, [this](std::int16_t i) { KontFeldGeändert(i); });
     Im5.on(&entrel::Entrel::GotFocus, [this](std::int16_t i) { ui::E_GotFocus(Im5(i)); });
     Im5.on(&entrel::Entrel::LostFocus, [this](std::int16_t i) { ui::E_LostFocus(Im5(i)); });
@@ -213,6 +216,11 @@ void ADRBearbeitenFrm::KontAbfrage_OnNewSSRow(std::string& match)
     std::string m = match;
     if (cADR_->SucheADR(m, 0) <= 0)
         return;
+    // The address shown before is stored and its lock released; the row's
+    // address is only shown.
+    if (HältSperre())
+        StoreADR();
+    OhneSperreZeigen_ = true;
     Zeigen(match);
 }
 

@@ -213,8 +213,13 @@ void ADRV3Cls::PutADR()
         core::DB_Speichersperre sperre(adrKan_);
         const std::int32_t n = SucheADR(nr, 0);
         if (n > 0) {
-            if (!fileReadOnly_)
+            if (!fileReadOnly_) {
                 core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
+                // Written without a soft lock (an editor storing releases
+                // it so): this process's holder note goes with the lock.
+                if (base::Trim(LockFlg()).empty())
+                    core::DB_InhaberEntfernen(sperrVermerk(base::RTrim(nr)));
+            }
             return;
         }
     }

@@ -137,6 +137,8 @@ public:
     // Writes the current record at the record of its match code, found and
     // written under the store lock (core/DB_Speichersperre.h); nothing
     // when FileReadOnly; message 32195 when the match code is not in the file.
+    // A record written without a soft lock takes this process's holder note
+    // (.lock~) away with it: a released lock leaves no note behind.
     void PutADR();
     // Soft lock: with a non-empty (trimmed) LockFlag, LockFlg = it and the
     // record is written (unless FileReadOnly) where the current match code

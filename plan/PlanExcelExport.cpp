@@ -91,9 +91,10 @@ void PlanTabelleFuellen(grid::Spread& virt, const grid::Spread& ss, const plantr
         bool an;
         ~Zeichnen() { g.setReDraw(an); }
     } zeichnen{virt, neuZeichnen};
-    // Cells take the texts trimmed: the grid holds them as the records
-    // store them, blank-padded to their fields' widths.
-    auto text = [&](int32_t c, int32_t r, const std::string& t) { virt.SetText(c, r, base::Variant(base::Trim(t))); };
+    // Cells take the texts as stored without the padding: the grid holds
+    // them blank-padded to their fields' widths; a leading blank the user
+    // typed (" Stützmauer") is the text's own and stays.
+    auto text = [&](int32_t c, int32_t r, const std::string& t) { virt.SetText(c, r, base::Variant(base::RTrim(t))); };
     for (int32_t c = 1; c <= 12; ++c)
         text(c, 1, kKoepfe[c - 1]);
     for (int32_t i = 0; i < 3; ++i)

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -597,6 +598,26 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
     BZP.setTaskHoehe(BZP.TaskHoehe());
     forms::Screen().setMousePointer(forms::vbDefault);
     abschluss();
+    // Responsibilities that name no trade of this project came along from
+    // the exporting project: they stay as read, and the user is told which.
+    std::set<std::string> fremd;
+    for (int32_t i = 1; i <= ss.MaxRows(); ++i) {
+        const std::string g = trim(ss.cellText(6, i));
+        if (!g.empty() && !fremd.count(g) && !gewerkVorhanden(g))
+            fremd.insert(g);
+    }
+    if (!fremd.empty()) {
+        std::string liste;
+        for (const std::string& g : fremd)
+            liste += (liste.empty() ? "" : ", ") + g;
+        forms::MsgBox(fremd.size() == 1
+                          ? "Die Zuständigkeit " + liste + " der eingelesenen Positionen ist in diesem Projekt kein Gewerk." +
+                                kNL + "Legen Sie das Gewerk an oder ändern Sie die Zuständigkeit der Positionen."
+                          : "Die Zuständigkeiten " + liste +
+                                " der eingelesenen Positionen sind in diesem Projekt keine Gewerke." + kNL +
+                                "Legen Sie die Gewerke an oder ändern Sie die Zuständigkeiten der Positionen.",
+                      forms::vbInformation, std::string("Achtung"));
+    }
     if (ohneId > 0)
         forms::MsgBox("Es wurden " + std::to_string(ohneId) +
                           " Zeilen ohne Vorgangsnummer in der Spalte 'Nr' nicht eingelesen.",

@@ -13,6 +13,7 @@
 #include "core/ValueHelpers.h"
 #include "platform/base/Error.h"
 #include "platform/base/Numeric.h"
+#include "platform/base/Strings.h"
 #include "platform/forms/Runtime.h"
 #include "platform/msproject/MSProject.h"
 #include "project/SatzKanal.h"
@@ -44,10 +45,10 @@ Position lesen(int16_t kanal, int32_t satzNr)
 {
     const std::string s = project::SatzLesen(kanal, satzNr, kSatzLaenge);
     core::SatzDaten d(s.data(), s.size());
-    // The planning program shows the texts as they come: the record's
-    // blank padding stays behind.
-    return {core::SF_GetI16(d, 10), getrimmt(core::SF_GetText(d, 0, 10)), getrimmt(core::SF_GetText(d, 12, 43)),
-            getrimmt(core::SF_GetText(d, 55, 10)), getrimmt(core::SF_GetText(d, 65, 10))};
+    // The planning program gets the texts as stored: the record's blank
+    // padding stays behind, a leading blank the user typed stays.
+    return {core::SF_GetI16(d, 10), getrimmt(core::SF_GetText(d, 0, 10)), base::RTrim(core::SF_GetText(d, 12, 43)),
+            base::RTrim(core::SF_GetText(d, 55, 10)), base::RTrim(core::SF_GetText(d, 65, 10))};
 }
 
 // Caption alignments of the chart for Text1..Text5 and the bar-text

@@ -68,8 +68,10 @@ void SGBZPlanBearb02Frm::BZP_OnRasterChanged(int32_t NewZeilenHoehe)
         ss.setCol(1);
         const double hoehe = grid::Spread::TwipsToRowHeight(h);
         const int32_t zeilen = ss.MaxRows();
+        // The sheet's height, so that rows made later (copies, inserted
+        // positions) are as high as the chart's lines too.
+        ss.setRowHeight(-1, hoehe);
         for (int32_t i = 1; i <= zeilen; ++i) {
-            ss.setRowHeight(i, hoehe);
             if (istPlus(ss.cellTextRef(1, i)))
                 ss.SetText(1, i, base::Variant("-"));
         }

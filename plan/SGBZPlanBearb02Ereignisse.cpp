@@ -38,7 +38,7 @@ bool tasteBehandelt(int16_t key, int16_t shift)
     case 1:
         return key == forms::vbKeyTab || key == forms::vbKeyInsert || key == forms::vbKeyDelete;
     case 2:
-        return key == 'R' || key == 'V' || key == 'Y' || key == 'Z';
+        return key == 'A' || key == 'R' || key == 'V' || key == 'Y' || key == 'Z';
     case 4:
         return key == forms::vbKeyHome || key == forms::vbKeyEnd || key == forms::vbKeyRight ||
                key == forms::vbKeyLeft || key == forms::vbKeyInsert || key == forms::vbKeyDelete ||
@@ -158,7 +158,7 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
     // Over a locked cell the keys that change the text are refused.
     if (aendertText(KeyCode, Shift) && editorAufGesperrterZelle()) {
         KeyCode = 0;
-        forms::Beep();
+        gesperrtMelden();
         return;
     }
     if (!tasteBehandelt(KeyCode, Shift))
@@ -167,7 +167,12 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
     // cell; once moved, the key is used up, or the runtime would take the
     // focus on to the next control and what is typed next would be lost.
     const bool tab = KeyCode == forms::vbKeyTab;
+    // A paste the shared handling does itself (in upper case) uses the key
+    // up: the row is changed all the same.
+    const bool einfuegen = KeyCode == 'V' && Shift == 2;
     ui::E_KeyDown("T", It, KeyCode, Shift);
+    if (einfuegen && KeyCode == 0)
+        zeilen_.ZeileGeaendert = true;
     grid::Spread& ss = SS(0);
     // A key comes from the editor's cell, the active one. Col and Row may
     // address another cell since (scrolling sets them on the rows it
@@ -331,25 +336,14 @@ void SGBZPlanBearb02Frm::It_KeyPress(int16_t& KeyAscii)
     // the editor on already or close the window.
     if (KeyAscii != 13 && KeyAscii != 9 && KeyAscii != 27 && editorAufGesperrterZelle()) {
         KeyAscii = 0;
-        forms::Beep();
+        gesperrtMelden();
         return;
     }
-    bool geaendert = zeilen_.ZeileGeaendert;
-    ui::E_KeyPress(It, KeyAscii, &geaendert);
-    zeilen_.ZeileGeaendert = geaendert;
     // A character the full cell no longer takes is dropped by the editor;
-    // the status bar says why. It is dropped at the cell's end, and in insert
-    // mode also when the text fills the cell; a mask keeps its text at full
-    // length and overwrites its places, so only its end drops one.
-    const auto& e = It.ctrl();
-    const int32_t n = e.MaxLength();
-    const int32_t laenge = int32_t(base::toCodePoints(e.Text()).size());
-    const bool voll = e.Mask().empty() ? e.SelStart() >= n || (e.Insert() && laenge - e.SelLength() >= n)
-                                       : e.SelStart() >= laenge;
-    if (KeyAscii >= 32 && n > 0 && voll)
-        core::StatusBar_Handler(6, 0, 0,
-                                "Die Zelle nimmt höchstens " + std::to_string(n) +
-                                    " Zeichen auf; weitere Zeichen werden nicht übernommen.");
+    // the shared handling says why in the status bar, of the cell.
+    bool geaendert = zeilen_.ZeileGeaendert;
+    ui::E_KeyPress(It, KeyAscii, &geaendert, true);
+    zeilen_.ZeileGeaendert = geaendert;
 }
 
 void SGBZPlanBearb02Frm::It_MouseWheel(int16_t, int16_t Delta)
@@ -491,6 +485,29 @@ bool SGBZPlanBearb02Frm::gesperrtFolgen()
     It.ZOrder(0);
     gesperrteZelleZeigen(c, r);
     return true;
+}
+
+void SGBZPlanBearb02Frm::gesperrtMelden()
+{
+    // A beep alone goes unheard on many desks: the status bar says why the
+    // cell takes no keys.
+    forms::Beep();
+    grid::Spread& ss = SS(0);
+    const int32_t c = ss.Col(), r = ss.Row();
+    const int32_t art = r >= 1 && r <= ss.MaxRows() ? int32_t(std::lround(base::Val(ss.cellText(3, r)))) : 2;
+    std::string grund;
+    if (c == 2)
+        grund = "Die Nummer einer Position ändern Sie mit „Position umnummerieren“.";
+    else if (c == 10)
+        grund = "Das Ende ergibt sich aus Beginn und Dauer.";
+    else if (c == 17)
+        grund = "Das Änderungsdatum schreibt das Programm.";
+    else if (art == 0 || art == 1)
+        grund = std::string("Eine ") + (art == 0 ? "Gewerkszeile" : "Gefährdungszeile") +
+                " hat in dieser Spalte keinen Wert; er gehört zu ihren Maßnahmen.";
+    else
+        grund = "Diese Zelle ist gesperrt.";
+    core::StatusBar_Handler(6, 0, 0, "Die Zelle nimmt keine Eingabe an: " + grund);
 }
 
 void SGBZPlanBearb02Frm::gesperrteZelleZeigen(int32_t Col, int32_t Row)

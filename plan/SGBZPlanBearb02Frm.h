@@ -319,6 +319,9 @@ private:
     // The rows a page key moves by: the rows of the grid shown now in the
     // editor's column (SichtbareZeilen is set to it), at least 1.
     int32_t seitenZeilen();
+    // Beep and the status bar's reason why the editor's locked cell takes
+    // no keys.
+    void gesperrtMelden();
     // Whether the editor lies over a locked cell (shown there after a
     // click, taking no input).
     bool editorAufGesperrterZelle();

@@ -279,8 +279,17 @@ void SGBZPlanBearb02Frm::PositionAnlegen()
 {
     EditorKlammer klammer(*this);
     grid::Spread& ss = SS(0);
-    zeilen_.SavePSGSatz(ss.Row(), false);
-    std::string nr = ss.MaxRows() >= 1 ? ss.cellText(2, ss.Row()) : std::string();
+    // The number proposed comes from the current row's record, as copying
+    // takes it: Row may address another cell since (scrolling, a format
+    // transfer), or a row of the grid that holds no number.
+    const int32_t aktiv = ss.ActiveRow();
+    std::string nr;
+    if (aktiv >= 1 && aktiv <= ss.MaxRows()) {
+        ss.setRow(aktiv);
+        zeilen_.SavePSGSatz(aktiv, false);
+        const std::string satz = project::SatzLesen(PSGKan, aktiv + kVersatz, kSatzLaenge);
+        nr = core::SF_GetText(std::span<const char>(satz.data(), satz.size()), 0, 10);
+    }
     int16_t gefunden = 0;
     int32_t neu = 0;
     modSG01::NeueSGNummer(nr, PSGKan, PSGInd, gefunden, neu, "Position anlegen");

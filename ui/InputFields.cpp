@@ -194,6 +194,31 @@ std::string E_ZeichenHinweis(char32_t zeichen)
            "“ kann nicht gespeichert werden und wird nicht übernommen.";
 }
 
+std::string E_FeldZeichenHinweis(char32_t zeichen)
+{
+    return "Das Zeichen „" + base::fromCodePoints(std::u32string(1, zeichen)) +
+           "“ kann in diesem Feld nicht gespeichert werden und wird nicht übernommen.";
+}
+
+std::string E_LaengeHinweis(std::int32_t n, bool zelle)
+{
+    return std::string(zelle ? "Die Zelle" : "Das Feld") + " nimmt höchstens " + std::to_string(n) +
+           " Zeichen auf; weitere Zeichen werden nicht übernommen.";
+}
+
+bool E_FeldVoll(entrel::Entrel& field)
+{
+    // At the field's end, and in insert mode also when the text fills the
+    // field; a mask keeps its text at full length and overwrites its places,
+    // so only its end drops a character.
+    const auto& e = field.ctrl();
+    const std::int32_t n = e.MaxLength();
+    if (n <= 0)
+        return false;
+    const std::int32_t laenge = static_cast<std::int32_t>(base::toCodePoints(e.Text()).size());
+    return e.Mask().empty() ? e.SelStart() >= n || (e.Insert() && laenge - e.SelLength() >= n) : e.SelStart() >= laenge;
+}
+
 bool E_ZeichenAblehnen(std::int16_t& KeyAscii)
 {
     const char32_t typed = forms::input::typedCharacter();
@@ -207,7 +232,7 @@ bool E_ZeichenAblehnen(std::int16_t& KeyAscii)
     return true;
 }
 
-void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed)
+void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed, bool zelle)
 {
     if (KeyAscii == 13 || KeyAscii == 27) {
         KeyAscii = 0;
@@ -229,6 +254,10 @@ void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed)
         return;
     }
 
+    // The character as typed, for the hint of a refused one (the case
+    // folding below changes KeyAscii).
+    const char32_t getippt = forms::input::typedCharacter();
+    const std::int16_t getipptAscii = KeyAscii;
     const std::string kind = E_FeldArt(tag);
     std::string allowed;
     bool upper = false;
@@ -324,9 +353,24 @@ void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed)
     if (KeyAscii > 0 && KeyAscii != 8 && KeyAscii != 9) {
         std::string ch = forms::input::textOfKeyAscii(KeyAscii);
         if (KeyAscii < 32 || allowed.find(ch) == std::string::npos) {
+            // A character of the code page that the field's character set
+            // lacks (an umlaut in a match code, a letter among digits): the
+            // status bar says so, as it does for one the code page lacks.
+            // The keys of a yes/no field have a meaning of their own (N
+            // empties it) and stay quiet.
+            if (KeyAscii >= 32 && kind != "J" && kind != "j") {
+                E_Beep();
+                core::StatusBar_Handler(6, 0, 0,
+                                        E_FeldZeichenHinweis(getippt != 0 ? getippt
+                                                                          : base::toCodePoints(forms::input::textOfKeyAscii(
+                                                                                getipptAscii))[0]));
+            }
             KeyAscii = 0;
             if (changed)
                 *changed = vorher;
+        } else if (E_FeldVoll(field)) {
+            // The field drops a character past its length: it says so.
+            core::StatusBar_Handler(6, 0, 0, E_LaengeHinweis(field.ctrl().MaxLength(), zelle));
         }
     }
 }
@@ -372,12 +416,26 @@ void E_KeyDown(const std::string& Mode, entrel::Entrel& field, std::int16_t& Key
             KeyCode = 0;
             return;
         }
+        // A field of upper case takes a pasted text in upper case, as it
+        // takes typed letters: a match code pasted as "Baugrube" is stored
+        // as "BAUGRUBE".
+        const bool gross = first == 'A' || first == 'M' || first == 'm' ||
+                           (first == '\\' && tag.size() > 1 && tag[1] >= 'A' && tag[1] <= 'Z');
+        if (gross && !clip.empty() && !field.ctrl().ReadOnly() && field.ctrl().Mask().empty() &&
+            base::UCase(clip) != clip) {
+            field.ctrl().setSelText(base::UCase(clip));
+            KeyCode = 0;
+            return;
+        }
     }
 
     if (Shift == 4 && KeyCode == 8) {
         KeyCode = 90;
         Shift = 2;
     }
+
+    if (E_AllesMarkieren(field, KeyCode, Shift))
+        return;
 
     if (Shift == 2) {
         switch (KeyCode) {
@@ -433,6 +491,16 @@ void E_KeyDown(const std::string& Mode, entrel::Entrel& field, std::int16_t& Key
             Shift = 4;
         }
     }
+}
+
+bool E_AllesMarkieren(entrel::Entrel& field, std::int16_t& KeyCode, std::int16_t Shift)
+{
+    if (KeyCode != 65 || Shift != 2)
+        return false;
+    field.ctrl().setSelStart(0);
+    field.ctrl().setSelLength(static_cast<std::int32_t>(base::toCodePoints(field.Text()).size()));
+    KeyCode = 0;
+    return true;
 }
 
 void E_GotFocus(entrel::Entrel& field)

@@ -39,8 +39,11 @@ extern bool gSpellCheckBusy;
 // Key press: KeyAscii by reference (0 swallows the key); changed, when
 // given, becomes true for every key that reaches the character filter and
 // for Ctrl+C/V/X/Y; a character the filter refuses leaves it as it was, so
-// the characters accepted before it are still a change.
-void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed = nullptr);
+// the characters accepted before it are still a change. A refused
+// character and one the full field drops are named in the status bar
+// (zelle: the field is a grid's cell editor, and the hint speaks of the
+// cell).
+void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed = nullptr, bool zelle = false);
 // Key down: mode "M" (input mask: Up/Down walk the fields) or "T" (in-cell
 // editor: Shift+Tab becomes Alt+Left). Checks pastes, and the Ctrl keys Y
 // (clear), D (delete to the end), K (lower case), G (upper case), R (spell
@@ -54,8 +57,19 @@ void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed = n
 bool E_ZeichenAblehnen(std::int16_t& KeyAscii);
 // The status-bar hint of a refused character.
 std::string E_ZeichenHinweis(char32_t zeichen);
+// The hint of a character of the code page that the field's kind refuses
+// (an umlaut or ß in a match code): E_KeyPress shows it in the status bar.
+std::string E_FeldZeichenHinweis(char32_t zeichen);
+// The hint of a full field (zelle false) or grid cell (true) of n characters.
+std::string E_LaengeHinweis(std::int32_t n, bool zelle);
+// Whether a character typed now would be dropped for the field's length
+// (MaxLength 0: never).
+bool E_FeldVoll(entrel::Entrel& field);
 
 void E_KeyDown(const std::string& Mode, entrel::Entrel& field, std::int16_t& KeyCode, std::int16_t& Shift);
+// Ctrl+A selects the field's whole text (KeyCode 0, true); other keys
+// false and unchanged.
+bool E_AllesMarkieren(entrel::Entrel& field, std::int16_t& KeyCode, std::int16_t Shift);
 void E_GotFocus(entrel::Entrel& field);
 void E_LostFocus(entrel::Entrel& field);
 // A date text "dd.mm.yy" with a two-digit year below 50 (the year's last

@@ -41,7 +41,9 @@ YQ4SatzNewFrm::YQ4SatzNewFrm() : Form("YQ4SatzNewFrm")
     E1.GotFocus = [this] { E_GotFocus(E1); };
     E1.LostFocus = [this] { E_LostFocus(E1); };
     E1.KeyPress = [this](std::int16_t& k) { E_KeyPress(E1, k); };
-    E1.KeyDown = [this](std::int16_t& k, std::int16_t) {
+    E1.KeyDown = [this](std::int16_t& k, std::int16_t s) {
+        if (E_AllesMarkieren(E1, k, s))
+            return;
         if (k == forms::vbKeyReturn) {
             SatzAnlegen();
             if (ok_)

@@ -5,16 +5,19 @@
 #include "AdressTestSupport.h"
 
 #include "address/ADRBearbeitenFrm.h"
+#include "controls/entrel/Entrel.h"
 #include "lang/MessageBoxLink.h"
 #include "address/ADRSuchen3Frm.h"
 #include "core/MailBrowser.h"
 #include "lang/YQ4AllgemCls.h"
 #include "platform/base/Strings.h"
 #include "ui/DatumSucheFrm.h"
+#include "ui/InputFields.h"
 #include "ui/YQ4SatzNewFrm.h"
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include <poll.h>
 #include <pwd.h>
@@ -24,17 +27,9 @@
 #include <unistd.h>
 
 using adrtest::AdressTest;
+using adrtest::Statusleiste;
 
 namespace {
-
-// Records the status-bar calls of the window.
-struct Statusleiste : core::MainWindowLink {
-    std::vector<std::string> texte;
-    void StatusBar_Handler(int16_t a, int32_t, int32_t, const std::string& k) override
-    {
-        texte.push_back(std::to_string(a) + ":" + k);
-    }
-};
 
 class AdressFensterTest : public AdressTest {
 protected:
@@ -853,4 +848,171 @@ TEST_F(AdressFensterTest, AWindowThatOpenedTheFilesFirstClosesThemNotUnderTheAdd
     forms::Unload(f);
     for (std::int16_t c = 1; c <= core::DBKanalAnzahl; ++c)
         EXPECT_EQ(core::DBKanal[std::size_t(c)].Zugriffsart, 0) << "channel " << c << " left open";
+}
+
+// ------------------------------------------------------------ what fields take
+
+// What the window's fields take of what is typed, as a table: each kind of
+// field (free text of the main data, of the bank details, of a contact
+// person and of a contact; a match code, an upper-case code, digits) with a
+// character of the code page outside ASCII, one outside the code page and
+// one past the field's length, on a fresh home and after the options
+// dialog was confirmed (its Ok writes the screen language "Austria" and
+// sets the character sets anew). Each character is stored as typed, or
+// refused with the status bar's note; none is dropped without a word, and
+// none turns into "?".
+namespace {
+
+// The character sets of a fresh home (no screen language yet), or as the
+// options dialog's Ok leaves them: it writes the language and sets them anew.
+void zeichensaetzeNachOptionen(bool bestaetigt)
+{
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, core::gEXEName + "_Sprache",
+                       base::Variant(std::string(bestaetigt ? "Austria" : "")));
+    core::G_InitZeichensaetze();
+}
+
+// One field kind of the window: the page it is on, the field, its length.
+struct Feld {
+    const char* name;
+    std::int16_t seite;
+    std::function<entrel::Entrel&(address::ADRBearbeitenFrm&)> feld;
+};
+
+// What typing one character into a field must give.
+enum class Ergebnis { Gespeichert, Abgelehnt };
+
+struct Fall {
+    const char* zeichen;
+    Ergebnis vorher, nachher;  // on a fresh home, after the options dialog
+    const char* hinweis;       // part of the note of a refusal
+};
+
+} // namespace
+
+TEST_F(AdressFensterTest, EveryFieldKindStoresACharacterAsTypedOrRefusesItWithANote)
+{
+    add("AAA", "Firma");
+    schließen();
+    using F = address::ADRBearbeitenFrm;
+    const Feld felder[] = {
+        {"Name", 0, [](F& f) -> entrel::Entrel& { return f.Im(3); }},
+        {"Kontonummer", 1, [](F& f) -> entrel::Entrel& { return f.Im1(2); }},
+        {"Funktion", 3, [](F& f) -> entrel::Entrel& { return f.Im3(3); }},
+        {"Thema", 5, [](F& f) -> entrel::Entrel& { return f.Im5(2); }},
+    };
+    // Free text: every character of the code page, whatever the options.
+    const Fall freitext[] = {
+        {"–", Ergebnis::Gespeichert, Ergebnis::Gespeichert, ""},
+        {"€", Ergebnis::Gespeichert, Ergebnis::Gespeichert, ""},
+        {"„", Ergebnis::Gespeichert, Ergebnis::Gespeichert, ""},
+        {"ü", Ergebnis::Gespeichert, Ergebnis::Gespeichert, ""},
+        {"Č", Ergebnis::Abgelehnt, Ergebnis::Abgelehnt, "„Č“ kann nicht gespeichert werden"},
+    };
+    for (bool bestaetigt : {false, true}) {
+        zeichensaetzeNachOptionen(bestaetigt);
+        for (const Feld& feld : felder) {
+            for (const Fall& fall : freitext) {
+                SCOPED_TRACE(std::string(feld.name) + " " + fall.zeichen + (bestaetigt ? " after Ok" : ""));
+                F& f = address::AdressFenster();
+                if (!f.isLoaded())
+                    öffnen();
+                f.ZeigeSeite(feld.seite);
+                if (feld.seite == 3 || feld.seite == 5) {
+                    grid::Spread& ss = feld.seite == 3 ? f.SSAnsp : f.SSKont;
+                    ss.setCol(1);
+                    ss.setRow(1);
+                    ss.setAction(grid::ActionActiveCell);
+                }
+                entrel::Entrel& e = feld.feld(f);
+                e.setText("");
+                status.texte.clear();
+                ui.type(e, std::string("a") + fall.zeichen + "b");
+                const Ergebnis soll = bestaetigt ? fall.nachher : fall.vorher;
+                if (soll == Ergebnis::Gespeichert) {
+                    EXPECT_EQ(e.Text(), std::string("a") + fall.zeichen + "b");
+                    EXPECT_TRUE(status.hinweise().empty()) << status.hinweise().front();
+                } else {
+                    EXPECT_EQ(e.Text(), "ab");
+                    ASSERT_FALSE(status.hinweise().empty());
+                    EXPECT_NE(status.hinweise().front().find(fall.hinweis), std::string::npos)
+                        << status.hinweise().front();
+                }
+                // Past the field's length: the rest is refused, with a note.
+                const std::int32_t n = e.ctrl().MaxLength();
+                e.setText(std::string(std::size_t(n - 1), 'x'));
+                e.ctrl().setSelStart(n - 1);
+                status.texte.clear();
+                ui.type(e, std::string(fall.zeichen[0] == '\xC4' ? "y" : fall.zeichen) + "z");
+                EXPECT_EQ(base::toCodePoints(e.Text()).size(), std::size_t(n));
+                ASSERT_FALSE(status.hinweise().empty());
+                EXPECT_EQ(status.hinweise().back(), ui::E_LaengeHinweis(n, false));
+            }
+        }
+        // The stored address holds the last text of each field as shown.
+        F& f = address::AdressFenster();
+        f.Im(3).setText("Müller – Bau € „Nord“");
+        f.Im1(2).setText("AT–12 €");
+        f.StoreADR();
+        address::ADRV3Cls r;
+        ASSERT_TRUE(r.OpenADR(102));
+        std::string m = "AAA";
+        std::int32_t n = r.SucheADR(m, 0);
+        r.GetADR(n);
+        EXPECT_EQ(r.Nam1(), "Müller – Bau € „Nord“");
+        EXPECT_EQ(base::RTrim(r.Ktn()), "AT–12 €");
+        r.CloseADR();
+        forms::Unload(f);
+    }
+}
+
+// The coded fields keep to their character sets: a match code takes no
+// umlaut, ß or euro sign, an upper-case code no euro sign once the options
+// name the language, digits no letters. Each refusal has its note, naming
+// the character as typed.
+TEST_F(AdressFensterTest, CodedFieldsRefuseTheCharactersOfTheirSetWithANote)
+{
+    add("AAA", "Firma");
+    schließen();
+    using F = address::ADRBearbeitenFrm;
+    struct CodeFall {
+        const char* name;
+        std::int16_t seite;
+        std::function<entrel::Entrel&(F&)> feld;
+        const char* getippt;
+        const char* vorher;   // the field's text on a fresh home
+        const char* nachher;  // after the options dialog
+        const char* abgelehnt;  // the refused character named in the note, "" none
+    };
+    const CodeFall fälle[] = {
+        {"Rechnungsmatch ü", 1, [](F& f) -> entrel::Entrel& { return f.Im1(11); }, "Müller", "MLLER", "MLLER", "ü"},
+        {"Rechnungsmatch ß", 1, [](F& f) -> entrel::Entrel& { return f.Im1(11); }, "Fuß", "FU", "FU", "ß"},
+        {"Rechnungsmatch €", 1, [](F& f) -> entrel::Entrel& { return f.Im1(11); }, "A€", "A", "A", "€"},
+        {"UID €", 0, [](F& f) -> entrel::Entrel& { return f.Im(1); }, "AT€1", "AT€1", "AT1", "€"},
+        {"Bonität", 2, [](F& f) -> entrel::Entrel& { return f.Im2(3); }, "1a2", "12", "12", "a"},
+    };
+    for (bool bestaetigt : {false, true}) {
+        zeichensaetzeNachOptionen(bestaetigt);
+        for (const CodeFall& fall : fälle) {
+            SCOPED_TRACE(std::string(fall.name) + (bestaetigt ? " after Ok" : ""));
+            F& f = address::AdressFenster();
+            if (!f.isLoaded())
+                öffnen();
+            f.ZeigeSeite(fall.seite);
+            entrel::Entrel& e = fall.feld(f);
+            e.setText("");
+            status.texte.clear();
+            ui.type(e, fall.getippt);
+            const std::string soll = bestaetigt ? fall.nachher : fall.vorher;
+            EXPECT_EQ(e.Text(), soll);
+            if (soll == std::string(fall.getippt)) {
+                EXPECT_TRUE(status.hinweise().empty()) << status.hinweise().front();
+            } else {
+                ASSERT_FALSE(status.hinweise().empty());
+                EXPECT_EQ(status.hinweise().front(),
+                          ui::E_FeldZeichenHinweis(base::toCodePoints(fall.abgelehnt)[0]));
+            }
+        }
+        forms::Unload(address::AdressFenster());
+    }
 }

@@ -17,6 +17,7 @@
 #include "controls/widgora/YQLabel.h"
 
 #include <algorithm>
+#include <tuple>
 
 using adrtest::AdressTest;
 
@@ -821,3 +822,52 @@ TEST_F(SeitenTest, TheBranchEditorStayedOpenOverItsHiddenGridOnTheFurtherAddress
 }
 
 } // namespace
+
+
+// A contact person typed into row 70 (the grid's current row far down) of an
+// address without persons, and one into row 40 of an address with one: each
+// address gets only the persons typed, no empty entries before them.
+TEST_F(SeitenTest, APersonTypedFarDownWasStoredBehindEmptyContactPersonEntries)
+{
+    add("ARCH_WEISS", "Architekt Weiss");
+    add("BAU", "Baufirma");
+    personen({{"Herr", "Max", "Huber"}});
+    address::ADRBearbeitenFrm& f = öffnen();
+    for (const auto& [match, zeile, vorher] : {std::tuple{"ARCH_WEISS", 70, 0}, std::tuple{"BAU", 40, 1}}) {
+        SCOPED_TRACE(match);
+        zeigen(f, match);
+        f.ZeigeSeite(3);
+        aktiv(f.SSAnsp, zeile);
+        f.ShowContactPersonRow(zeile);
+        ui.type(f.Im3(2), "Weiß");
+        ui.type(f.Im3(3), "Architektin");
+        EXPECT_TRUE(f.AnspChanged());
+        f.StoreADR();
+        auto r = lesen(match);
+        std::int16_t n = 0;
+        r->GetAnspPers(n);
+        EXPECT_EQ(n, vorher + 1);
+        if (vorher == 1)
+            EXPECT_EQ(r->apNam2(1), "Huber");
+        EXPECT_EQ(r->apNam2(vorher + 1), "Weiß");
+        EXPECT_EQ(r->apFkt(vorher + 1), "Architektin");
+        r->CloseADR();
+    }
+}
+
+// A character the code page lacks typed into the note is refused with the
+// hint (it became "?"); the characters around it stay.
+TEST_F(SeitenTest, ACharacterOutsideTheCodePageBecameAQuestionMarkInTheNote)
+{
+    adrtest::Statusleiste merker;
+    core::setMainWindowLink(&merker);
+    add("AAA", "Firma");
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(1);
+    ui.type(f.TX, "Dvorák Čapek €");
+    EXPECT_EQ(f.TX.text(), "Dvorák apek €");
+    const auto h = merker.hinweise();
+    EXPECT_EQ(std::count_if(h.begin(), h.end(), [](const std::string& t) { return t.find("„Č“") != std::string::npos; }),
+              1);
+    core::setMainWindowLink(&status);
+}

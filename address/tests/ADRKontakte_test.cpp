@@ -17,6 +17,7 @@
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Input.h"
 #include "platform/grid/Spread.h"
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraFrm.h"
@@ -24,6 +25,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <set>
@@ -1137,4 +1140,74 @@ TEST_F(KontakteTest, TheResultGridsTipFontIsAFifthLargerRoundedToAWholeSize)
         EXPECT_EQ(q.SS.TextTipDelay(), 250);
         forms::Unload(q);
     }
+}
+
+namespace {
+
+// The lock notes (.lock~) beside the master file.
+std::vector<std::string> sperrVermerke(const std::string& dir)
+{
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().ends_with(".lock~"))
+            v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+} // namespace
+
+// The query shows its rows (the address window following them) while
+// another workstation opens one of those addresses for editing: it gets the
+// lock, and the querying program holds none and leaves no lock note. Coming
+// to the address window takes the lock of the address it shows, as the
+// window does; closing it releases the lock and removes its note.
+TEST_F(KontakteTest, AddressesShownByTheContactQueryWereLockedForEveryoneElse)
+{
+    vier();
+    address::ADRKontAbfraFrm& q = abfrage();
+    address::ADRBearbeitenFrm& f = address::AdressFenster();
+    ASSERT_EQ(themen(q.SS), "A1;A2;B1;C1;");
+    // Every row once, up and down: the window shows each address in turn.
+    for (std::int32_t r = 1; r <= q.SS.MaxRows(); ++r)
+        ui.press(q.SS, forms::vbKeyDown);
+    for (std::int32_t r = 1; r <= q.SS.MaxRows(); ++r)
+        ui.press(q.SS, forms::vbKeyUp);
+    EXPECT_EQ(f.LMatch.Caption(), "AAA");
+    for (std::int32_t n : {3, 4, 5})
+        EXPECT_EQ(record(n).substr(739, 6), "      ") << n;
+    EXPECT_EQ(sperrVermerke(dir), std::vector<std::string>{});
+
+    // BBB at the other workstation, while this one's query shows it.
+    q.SS.setCol(1);
+    q.SS.setRow(2);
+    q.SS.setAction(grid::ActionActiveCell);
+    ui.press(q.SS, forms::vbKeyDown);
+    ASSERT_EQ(f.LMatch.Caption(), "BBB");
+    char antwort = 0;
+    const pid_t station = sperrendeStation("BBB", "ANNA", &antwort);
+    ASSERT_GT(station, 0);
+    EXPECT_EQ(antwort, 'L');
+    EXPECT_EQ(record(4).substr(739, 6), "ANNA  ");
+    EXPECT_EQ(sperrVermerke(dir), std::vector<std::string>{"STAMM___.ADR.424242.lock~"});
+    // Shown here meanwhile, read only and without a question.
+    ui.press(q.SS, forms::vbKeyDown);
+    ui.press(q.SS, forms::vbKeyUp);
+    EXPECT_EQ(f.LMatch.Caption(), "BBB");
+    EXPECT_EQ(record(4).substr(739, 6), "ANNA  ");
+    töten(station);
+
+    // CCC opened from the query: the window takes its lock and note.
+    ui.press(q.SS, forms::vbKeyDown);
+    ASSERT_EQ(f.LMatch.Caption(), "CCC");
+    EXPECT_EQ(record(5).substr(739, 6), "      ");
+    forms::input::activated(f);
+    EXPECT_EQ(f.LMatch.Caption(), "CCC");
+    EXPECT_EQ(record(5).substr(739, 6), "TESTER");
+    EXPECT_EQ(sperrVermerke(dir),
+              (std::vector<std::string>{"STAMM___.ADR.424242.lock~", "STAMM___.ADR.434343.lock~"}));
+    forms::Unload(f);
+    EXPECT_EQ(record(5).substr(739, 6), "      ");
+    // The killed workstation's note stays until its lock is taken over.
+    EXPECT_EQ(sperrVermerke(dir), std::vector<std::string>{"STAMM___.ADR.424242.lock~"});
 }

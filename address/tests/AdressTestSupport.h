@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <poll.h>
 #include <signal.h>
@@ -130,6 +131,24 @@ inline std::string liefBeuSatz(const std::string& match, const std::string& baus
     return s;
 }
 
+// Records the status-bar calls of the window ("kind:text").
+struct Statusleiste : core::MainWindowLink {
+    std::vector<std::string> texte;
+    void StatusBar_Handler(int16_t a, int32_t, int32_t, const std::string& k) override
+    {
+        texte.push_back(std::to_string(a) + ":" + k);
+    }
+    // The hints (kind 6) in their order, without the kind.
+    std::vector<std::string> hinweise() const
+    {
+        std::vector<std::string> h;
+        for (const std::string& t : texte)
+            if (t.rfind("6:", 0) == 0)
+                h.push_back(t.substr(2));
+        return h;
+    }
+};
+
 class AdressTest : public forms::FormsTest {
 protected:
     void SetUp() override
@@ -200,17 +219,19 @@ protected:
     // Another workstation of user wer on this computer (a child process)
     // that shows the address match for editing as the address window does
     // (its claim, its soft lock) until it is killed, at the latest after 30
-    // seconds. Its process id once the lock is written; -1 when it did not
-    // get that far. The caller's files are closed first (dateienSchliessen).
-    pid_t sperrendeStation(const std::string& match, const std::string& wer)
+    // seconds. Its process id once it has tried; -1 when it did not get that
+    // far. antwort, when given, tells what it got: 'L' the lock, 'R' only
+    // reading (another holds the lock or the claim). The child opens the
+    // files on handles and locks of its own; the caller's stay open.
+    pid_t sperrendeStation(const std::string& match, const std::string& wer, char* antwort = nullptr)
     {
-        dateienSchliessen();
         int gesperrt[2];
         if (pipe(gesperrt) != 0)
             return -1;
         const pid_t kind = fork();
         if (kind == 0) {
             alarm(30);
+            dateienSchliessen();
             core::glUsr = wer;
             address::ADRV3Cls a;
             if (!a.OpenADR(100))
@@ -219,10 +240,11 @@ protected:
             std::int32_t n = a.SucheADR(m, 0);
             a.GetADR(n);
             std::string u = wer;
-            if (!a.BearbeitungBeanspruchen())
-                _exit(4);
-            a.LockADR(n, u);
-            if (write(gesperrt[1], "L", 1) != 1)
+            const bool frei = (a.LockFlg().empty() || a.LockFlg() == wer) && a.BearbeitungBeanspruchen();
+            if (frei)
+                a.LockADR(n, u);
+            const char c = frei && a.LockFlg() == wer ? 'L' : 'R';
+            if (write(gesperrt[1], &c, 1) != 1)
                 _exit(6);
             for (;;)
                 pause();
@@ -230,6 +252,8 @@ protected:
         pollfd p{gesperrt[0], POLLIN, 0};
         char c = 0;
         const bool da = kind > 0 && poll(&p, 1, 20000) == 1 && read(gesperrt[0], &c, 1) == 1;
+        if (antwort)
+            *antwort = c;
         close(gesperrt[0]);
         close(gesperrt[1]);
         return da ? kind : -1;

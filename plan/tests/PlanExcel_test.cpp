@@ -4,9 +4,12 @@
 #include "PlanTestSupport.h"
 
 #include "controls/plantrel/Model.h"
+#include "core/DB_Datei.h"
+#include "core/DB_Satz.h"
 #include "core/ValueHelpers.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "platform/cfb/CompoundFile.h"
+#include "platform/base/CodePage.h"
 #include "platform/xls/Workbook.h"
 #include "project/SGFirstFrm.h"
 
@@ -598,3 +601,49 @@ TEST(PlanExcelWerte, NumbersReadDirectlyOrGenerallyAlike)
 }
 
 } // namespace
+
+// A designation stored with a leading blank (" Stützmauer") reaches the
+// workbook as stored, without the padding only; imported into a project
+// whose trades lack two of the plan's responsibilities, the positions keep
+// them and the user is told which.
+TEST_F(PlanExcelTest, TheImportKeptResponsibilitiesThatAreNoTradesOfTheProjectWithoutAWord)
+{
+    // The rows' responsibilities: 01 (a trade here), 04 and 02 (none).
+    auto mit = [](std::vector<std::string> z, const std::string& gewerk) {
+        z[10] = gewerk;
+        return z;
+    };
+    const std::string pfad =
+        mappe("Fremd.xls", {kK, mit(zeile("1", " Stützmauer sichern", "", "", "", "01.01.01"), "01"),
+                            mit(zeile("2", "Baugrube", "", "", "", "01.01.02"), "04"),
+                            mit(zeile("3", "Kran", "", "", "", "01.01.03"), "02")});
+    auto& g = leererPlan("Neu");
+    {
+        int32_t ind = 0;
+        int16_t ch = projekttest::ProjektTest::oeffnen(core::AktProjekt + ".PGW", core::DBZugriffRandom, ind);
+        ASSERT_NE(ch, 0);
+        int32_t n = 0;
+        bool ok = false;
+        std::string nr = "01";
+        core::DB_AddNew(core::AktProjekt + ".PGW", nr, core::SatzartGW, ch, ind, n, ok);
+        ASSERT_TRUE(ok);
+        core::DB_Close(ch, false);
+    }
+    importieren(g, pfad, "Die Zuständigkeiten 02, 04 der eingelesenen Positionen sind in diesem Projekt keine Gewerke.");
+    EXPECT_TRUE(ui.pendingScript().empty());
+    ASSERT_EQ(g.SS(0).MaxRows(), 3);
+    EXPECT_EQ(psgSatz(21).substr(12, 20), base::toAnsi(" Stützmauer sichern "));
+    EXPECT_EQ(psgSatz(22).substr(65, 10), "04        ");
+    EXPECT_EQ(psgSatz(23).substr(65, 10), "02        ");
+
+    // Exported again: the leading blank stays, the padding does not.
+    const std::string datei = core::glPrjPf + "Wieder.xls";
+    ui.answerFile(forms::DialogKind::Save, datei);
+    ui.answerMsgBox(forms::vbOK, "Wieder.xls' exportiert.");
+    ui.click(g.menExt(3));
+    xls::WorkbookReader leser(datei);
+    const xls::Sheet s = leser.readSheet(0);
+    EXPECT_EQ(zelle(s, 1, 1), " Stützmauer sichern");
+    EXPECT_EQ(zelle(s, 2, 10), "04");
+    schliessen();
+}

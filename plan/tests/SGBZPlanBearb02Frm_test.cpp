@@ -634,6 +634,17 @@ namespace {
 
 class PlanTastenTest : public PlanFensterTest {
 protected:
+    // The status bar's hints (kind 6) while it lives.
+    struct Hinweisleiste : core::MainWindowLink {
+        Hinweisleiste() { core::setMainWindowLink(this); }
+        ~Hinweisleiste() override { core::setMainWindowLink(nullptr); }
+        void StatusBar_Handler(int16_t aktion, int32_t, int32_t, const std::string& k) override
+        {
+            if (aktion == 6)
+                hinweise.push_back(k);
+        }
+        std::vector<std::string> hinweise;
+    };
     // Puts the editor on (col, row) as a click there would.
     // A left click with the mouse on the middle of the cell.
     void mausAufZelle(grid::Spread& ss, int32_t col, int32_t row)
@@ -711,16 +722,7 @@ TEST_F(PlanTastenTest, ActivationAfterADialogKeepsTheEditorsColumn)
 // text at full length, and overwriting replaces instead of adding.
 TEST_F(PlanTastenTest, OnlyACharacterTheCellDropsSaysThatItTakesNoMore)
 {
-    struct Leiste : core::MainWindowLink {
-        Leiste() { core::setMainWindowLink(this); }
-        ~Leiste() override { core::setMainWindowLink(nullptr); }
-        void StatusBar_Handler(int16_t aktion, int32_t, int32_t, const std::string& k) override
-        {
-            if (aktion == 6)
-                hinweise.push_back(k);
-        }
-        std::vector<std::string> hinweise;
-    } leiste;
+    Hinweisleiste leiste;
     const Zeichensaetze zeichen;
     planAnlegen(kPlan);
     auto& f = oeffnen();
@@ -1485,6 +1487,66 @@ TEST_F(PlanPositionenTest, CreatingAPositionInsertsItAtItsPlaceInFileGridAndChar
     schliessen();
 }
 
+// "Position anlegen" proposes the number that follows the current row's, as
+// "Position kopieren" does, also when the grid's Row addresses another row.
+TEST_F(PlanPositionenTest, CreatingAPositionProposedNoNumberWhereCopyingProposesOne)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    auto vorschlaege = [this] {
+        std::vector<std::string> v;
+        for (const auto& s : ui.shown())
+            if (s.kind == forms::TestBackend::Kind::InputBox)
+                v.push_back(s.defaultText);
+        return v;
+    };
+    aufZelle(f, 4, 5);
+    f.SS(0).setRow(1);  // Row left on another row, as scrolling leaves it
+    ui.answerInputBox(std::nullopt);
+    f.menBearbeiten_Click(2);
+    aufZelle(f, 4, 5);
+    ui.answerInputBox(std::nullopt);
+    f.menBearbeiten_Click(3);
+    const auto v = vorschlaege();
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(base::Trim(v[0]), "01.01.04");
+    EXPECT_EQ(v[0], v[1]);
+    EXPECT_TRUE(ui.pendingScript().empty());
+    schliessen();
+}
+
+// A key typed into a cell that takes none is refused with the reason in the
+// status bar, not with a beep alone.
+TEST_F(PlanTastenTest, ALockedCellSwallowedKeysWithOnlyABeep)
+{
+    Hinweisleiste leiste;
+    const Zeichensaetze zeichen;
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    struct Fall {
+        int32_t col, row;
+        const char* grund;
+    };
+    const Fall faelle[] = {
+        {9, 1, "Gewerkszeile"},     // the duration of a trade
+        {6, 2, "Gefährdungszeile"}, // the responsibility of a hazard
+        {10, 3, "Beginn und Dauer"},  // the end of a measure
+    };
+    for (const Fall& k : faelle) {
+        SCOPED_TRACE(k.col);
+        const std::string vorher = f.SS(0).cellText(k.col, k.row);
+        mausAufZelle(f.SS(0), k.col, k.row);
+        ASSERT_EQ(zelle(f), (std::pair<int32_t, int32_t>{k.col, k.row}));
+        leiste.hinweise.clear();
+        ui.type(f.It, "5");
+        ASSERT_FALSE(leiste.hinweise.empty());
+        EXPECT_NE(leiste.hinweise.back().find("Die Zelle nimmt keine Eingabe an"), std::string::npos);
+        EXPECT_NE(leiste.hinweise.back().find(k.grund), std::string::npos) << leiste.hinweise.back();
+        EXPECT_EQ(f.SS(0).cellText(k.col, k.row), vorher);
+    }
+    schliessen();
+}
+
 TEST_F(PlanPositionenTest, CopyingGivesTheCopyItsOwnBarOnItsLine)
 {
     planAnlegen(kPlan);
@@ -2142,3 +2204,40 @@ TEST_F(PlanTastenTest, AScrollEmptiedTheLockedNumberTheEditorStoodOn)
     schliessen();
     EXPECT_EQ(base::Trim(psgSatz(21).substr(0, 10)), "N100");
 }
+
+namespace {
+
+// A hazard's start, typed once (its milestone made), emptied as a whole
+// (Ctrl+A selects the cell's text, Delete takes it): taken as on a measure,
+// after its question; "Nein" keeps it. (Delete on a part of the date only
+// leaves an incomplete date, which is refused with its message.)
+TEST_F(PlanTastenTest, AHazardsStartOnceTypedCouldNotBeEmptied)
+{
+    const Zeichensaetze zeichen;
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    grid::Spread& ss = f.SS(0);
+    aufZelle(f, 8, 2);
+    ui.setFocus(f.It);
+    ui.press(f.It, forms::vbKeyHome);
+    ui.type(f.It, "20121990");
+    mausAufZelle(ss, 4, 4);
+    ASSERT_EQ(i32(psgSatz(22), 87), 4006);
+    const int32_t id = f.GetTaskIDFromRow(2);
+    ASSERT_GT(id, 0);
+    for (int16_t antwort : {forms::vbNo, forms::vbYes}) {
+        SCOPED_TRACE(antwort);
+        mausAufZelle(ss, 8, 2);
+        // All of it selected (Ctrl+A), then Delete.
+        ui.press(f.It, forms::vbKeyA, forms::vbCtrlMask);
+        ui.press(f.It, forms::vbKeyDelete);
+        ui.answerMsgBox(antwort, "Ohne Beginn");
+        ui.press(f.It, forms::vbKeyReturn);
+        EXPECT_TRUE(ui.pendingScript().empty());
+        EXPECT_EQ(i32(psgSatz(22), 87), antwort == forms::vbYes ? 0 : 4006);
+        EXPECT_EQ(f.BZP.task(id) != nullptr, antwort == forms::vbNo);
+    }
+    schliessen();
+}
+
+} // namespace

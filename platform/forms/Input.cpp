@@ -64,9 +64,13 @@ std::int16_t keyDown(Component& target, std::int16_t keyCode, std::int16_t shift
     for (auto [vk, mask] : {std::pair{vbKeyShift, vbShiftMask}, std::pair{vbKeyControl, vbCtrlMask},
                             std::pair{vbKeyMenu, vbAltMask}})
         if (keyCode != vk && (shift & mask) == 0) state().keysDown.erase(vk);
-    // A lock key flips its toggle on the press, not on auto-repeat.
-    if (state().keysDown.insert(keyCode).second && (keyCode == vbKeyInsert || keyCode == vbKeyNumlock ||
-                                                    keyCode == vbKeyCapital || keyCode == vbKeyScrollLock))
+    // A lock key flips its toggle on the press, not on auto-repeat. Insert
+    // flips it alone only: with Shift, Ctrl or Alt it pastes, copies or is
+    // a command (Alt+Insert), and the editors keep their mode, so the
+    // insert indicator that shows the toggle keeps telling their mode.
+    const bool insertToggles = keyCode != vbKeyInsert || (shift & (vbShiftMask | vbCtrlMask | vbAltMask)) == 0;
+    if (state().keysDown.insert(keyCode).second && insertToggles &&
+        (keyCode == vbKeyInsert || keyCode == vbKeyNumlock || keyCode == vbKeyCapital || keyCode == vbKeyScrollLock))
         setKeyToggled(keyCode, (GetKeyState(keyCode) & 1) == 0);
     boundary(where(target, "KeyDown"), [&] {
         Form& f = target.form();
@@ -91,6 +95,8 @@ std::int16_t keyDown(Component& target, std::int16_t keyCode, std::int16_t shift
 }
 
 std::int16_t keyPress(Component& target, std::int16_t keyAscii) {
+    // DEL types nothing: a handler or an editor would store it unseen.
+    if (keyAscii == 127) return 0;
     std::int16_t ka = keyAscii;
     boundary(where(target, "KeyPress"), [&] {
         Form& f = target.form();
@@ -475,6 +481,8 @@ std::int16_t keyAsciiOf(char32_t ch) {
     int b = base::unicodeToAnsi(ch, base::ansiCodePage());
     return static_cast<std::int16_t>(b < 0 ? '?' : b);
 }
+
+bool isInvisibleControl(char32_t ch) { return ch == 0x7F || (ch >= 0x80 && ch < 0xA0); }
 
 std::string textOfKeyAscii(std::int16_t keyAscii) {
     if (keyAscii <= 0 || keyAscii > 255) return {};

@@ -99,6 +99,10 @@ void oleDragDrop(Component& target, DataObject& data, std::int32_t& effect, std:
 // ("?") for a character the code page lacks; and the character of a
 // KeyAscii (UTF-8).
 std::int16_t keyAsciiOf(char32_t character);
+// DEL (0x7F) and the C1 controls (0x80-0x9F): characters a keyboard may
+// send with a key (Delete) that no field shows. They never become a key
+// press; keyPress drops KeyAscii 127 too.
+bool isInvisibleControl(char32_t character);
 std::string textOfKeyAscii(std::int16_t keyAscii);
 // The virtual key that types a character (letters upper case, digits,
 // blank, the punctuation keys of a German keyboard); 0 when none.

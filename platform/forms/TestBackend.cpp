@@ -299,8 +299,8 @@ std::int16_t TestBackend::msgBox(const MsgBoxRequest& r) {
 }
 
 std::optional<std::string> TestBackend::inputBox(const std::string& prompt, const std::string& title,
-                                                 const std::string&) {
-    shown_.push_back(Shown{Kind::InputBox, {}, title, prompt, 0, 0});
+                                                 const std::string& defaultText) {
+    shown_.push_back(Shown{Kind::InputBox, {}, title, prompt, 0, 0, defaultText});
     auto e = take(Kind::InputBox, "", "input box \"" + prompt + "\"");
     if (!e) return std::nullopt;
     return e->inputText;

@@ -83,6 +83,7 @@ public:
         std::string text;     // message box prompt, input box prompt
         std::int32_t style = 0;
         std::int16_t answer = 0;
+        std::string defaultText;  // input box: the text it proposed
     };
     const std::vector<Shown>& shown() const { return shown_; }
     // Message boxes only, in order.

@@ -59,7 +59,13 @@ std::string mimeType(std::uint16_t format) {
     return mime;
 }
 
-std::string text() { return board()->text().toStdString(); }
+// The text pasted: without DEL and the C1 controls, which no field shows
+// (line breaks and tabs stay, multi-line fields and grids take them).
+std::string text() {
+    QString t = board()->text();
+    t.removeIf([](QChar c) { return c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0); });
+    return t.toStdString();
+}
 
 void setText(const std::string& t) {
     setData(textFormat, std::vector<std::uint8_t>(t.begin(), t.end()));

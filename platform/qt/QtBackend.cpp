@@ -74,6 +74,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace qtbackend {
 
@@ -152,6 +153,65 @@ private:
 
     QPointer<QWidget> before_;
     QSet<QWidget*> shownBefore_;
+};
+
+// Keys typed ahead of a message or input box: the window system stamps every
+// key with its own clock, and a key stamped before the box was shown was
+// meant for the field the user typed into, not as the box's answer. The clock
+// keeps the smallest lag seen between a key's stamp and its handling, so the
+// moment a box is shown reads in the stamps' time; while the box is up, keys
+// stamped earlier are dropped. Keys sent without a stamp (0) pass.
+class TypeAheadClock : public QObject {
+public:
+    static TypeAheadClock& instance() {
+        static TypeAheadClock* clock = [] {
+            auto* c = new TypeAheadClock;
+            qApp->installEventFilter(c);
+            return c;
+        }();
+        return *clock;
+    }
+    // The stamps' time now, or 0 while no stamped key has been seen.
+    quint64 now() const { return known_ ? quint64(local_.elapsed() - offset_) : 0; }
+    // Dropping keys stamped before `shown` until the guard ends.
+    void guardFrom(quint64 shown) { guards_.push_back(shown); }
+    void endGuard() {
+        if (!guards_.empty()) guards_.pop_back();
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const quint64 stamp = k->timestamp();
+        if (stamp == 0) return false;
+        const qint64 lag = local_.elapsed() - qint64(stamp);
+        if (!known_ || lag < offset_) offset_ = lag;
+        known_ = true;
+        return !guards_.empty() && stamp < guards_.back();
+    }
+
+private:
+    TypeAheadClock() { local_.start(); }
+    QElapsedTimer local_;
+    qint64 offset_ = 0;
+    bool known_ = false;
+    std::vector<quint64> guards_;
+};
+
+// While a box is shown: keys typed before it do not answer it.
+class TypeAheadGuard {
+public:
+    TypeAheadGuard() : shown_(TypeAheadClock::instance().now()) {
+        if (shown_ != 0) TypeAheadClock::instance().guardFrom(shown_);
+    }
+    ~TypeAheadGuard() {
+        if (shown_ != 0) TypeAheadClock::instance().endGuard();
+    }
+    TypeAheadGuard(const TypeAheadGuard&) = delete;
+    TypeAheadGuard& operator=(const TypeAheadGuard&) = delete;
+
+private:
+    quint64 shown_;
 };
 
 class QtBackend : public Backend {
@@ -518,6 +578,7 @@ public:
             if (static_cast<int>(i) + 1 == r.defaultButton()) box.setDefaultButton(b);
             if (answers[i] == msgBoxEscapeAnswer(r.style)) box.setEscapeButton(b);
         }
+        TypeAheadGuard typedBefore;
         box.exec();
         auto it = map.find(box.clickedButton());
         if (it != map.end()) return it->second;
@@ -538,6 +599,7 @@ public:
         // dialog's layout fixes its own size, so the width goes to the input line.
         if (auto* edit = dlg.findChild<QLineEdit*>())
             edit->setMinimumWidth(std::max(340, dlg.fontMetrics().horizontalAdvance(q(title)) + 100));
+        TypeAheadGuard typedBefore;
         if (dlg.exec() != QDialog::Accepted) return std::nullopt;
         return dlg.textValue().toStdString();
     }
@@ -905,6 +967,7 @@ void ensureApplication() {
     }
     gfx::registerExtraFonts();
     loadToolkitTranslations();
+    TypeAheadClock::instance();  // from the first key on
 }
 
 } // namespace

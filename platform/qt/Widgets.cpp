@@ -343,7 +343,11 @@ private:
             ascii = static_cast<std::int16_t>(vk - 'A' + 1);
         else if (!text.isEmpty()) {
             typed = static_cast<char32_t>(text.toUcs4().value(0));
-            ascii = input::keyAsciiOf(typed);
+            // Delete sends DEL (0x7F) as its text on X11 and in QTest, and
+            // other keys may send C1 controls: they type nothing (Delete does
+            // its work as a key), so no invisible character reaches a field.
+            if (input::isInvisibleControl(typed)) typed = 0;
+            ascii = typed != 0 ? input::keyAsciiOf(typed) : 0;
         }
         if (vk == vbKeyReturn) ascii = 13;
         if (vk == vbKeyEscape) ascii = 27;

@@ -18,6 +18,7 @@
 #include "platform/base/Strings.h"
 #include "platform/grid/Spread.h"
 #include "platform/xls/Workbook.h"
+#include "project/SGFirstFrm.h"
 #include "project/SatzKanal.h"
 #include "ui/SSRoutines.h"
 #include "ui/YQ4ArrayViewerFrm.h"
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <deque>
 #include <iostream>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -114,6 +116,16 @@ std::string satzVon(const Position& p)
 }
 
 std::string rtrim(const std::string& t) { return base::RTrim(t); }
+
+// Whether a text holds DEL or another control character (a record's
+// padding is blanks, never one of them).
+bool unsichtbar(const std::string& t)
+{
+    for (unsigned char c : t)
+        if (c == 0x7F || (c < 0x20 && c != 0))
+            return true;
+    return false;
+}
 
 // What one record holds, as the oracle compares it.
 struct Gespeichert {
@@ -265,12 +277,28 @@ protected:
         if (f.BZP.NumRows() < n)
             return "the chart has " + std::to_string(f.BZP.NumRows()) + " lines for " + std::to_string(n) + " rows";
         const int32_t aktiv = ss.ActiveRow();
+        // The chart's lines are as high as the grid's rows, every one: a
+        // row of another height puts every bar below it beside another row.
+        const int32_t linie = f.BZP.GetZeilenhoehe();
+        const double py = forms::Screen().TwipsPerPixelY();
         for (int32_t r = 1; r <= n; ++r) {
+            const int32_t hoch = int32_t(std::lround(grid::Spread::RowHeightToTwips(ss.RowHeight(r)) / py));
+            if (hoch != linie)
+                o << "row " << r << " is " << hoch << " px high, the chart's lines " << linie << " px\n";
             if (r == aktiv && !auchAktive)
                 continue;
-            const std::string a = abweichung(f, r, lesen(datei.substr(std::size_t(r + 19) * kSatz, kSatz)));
+            const std::string satz = datei.substr(std::size_t(r + 19) * kSatz, kSatz);
+            const std::string a = abweichung(f, r, lesen(satz));
             if (!a.empty())
                 o << "row " << r << ": " << a << "\n";
+            // No character the user cannot see: not in the grid's texts,
+            // not in the record's (number, designation, commonality, trade).
+            const std::string texte = satz.substr(0, 10) + satz.substr(12, 43) + satz.substr(55, 20);
+            std::string zellen;
+            for (int32_t c : {2, 4, 5, 6})
+                zellen += ss.cellText(c, r);
+            if (unsichtbar(texte) || unsichtbar(zellen))
+                o << "row " << r << ": an invisible control character in \"" << zellen << "\"\n";
         }
         for (const plantrel::Task& t : f.BZP.tasks())
             if (t.row < 1 || t.row > n || zahl(ss.cellText(21, t.row)) != t.nr)
@@ -376,6 +404,47 @@ TEST_F(Planweg, ThePositionSearchWroteOneRowsDesignationIntoAnother)
     qtbackend::processEvents();
     EXPECT_EQ(satz(3).bezeichnung, "Seitenschutz an Deckenrändern");
     EXPECT_EQ(satz(3).gewerk, "01");
+    EXPECT_EQ(planAbweichung(f, psg(), true), "");
+}
+
+// "Absturz von Personen", the caret after "Abs", Delete, Down: the "t" is
+// gone from grid and record, and no DEL character took its place; Alt+Delete
+// of the next row leaves the row that comes up as it was.
+TEST_F(Planweg, DeleteWroteAnInvisibleDelCharacterIntoTheText)
+{
+    auto& f = planMit(grosserPlan());
+    const int32_t zeile = 2;
+    ASSERT_EQ(zellText(f, 4, zeile), "Absturz von Personen");
+    klickeZelle(f, 4, zeile);
+    qt::key(forms::vbKeyHome);
+    for (int i = 0; i < 3; ++i)
+        qt::key(forms::vbKeyRight);
+    qt::key(forms::vbKeyDelete);
+    EXPECT_EQ(rtrim(f.It.ctrl().Text()), "Absurz von Personen");
+    qt::key(forms::vbKeyDown);
+    qtbackend::processEvents();
+    EXPECT_EQ(zellText(f, 4, zeile), "Absurz von Personen");
+    EXPECT_EQ(satz(zeile).bezeichnung, "Absurz von Personen");
+    // A selection: Delete takes it, and nothing else.
+    klickeZelle(f, 4, 4);
+    const std::string vierte = zellText(f, 4, 4);
+    qt::key(forms::vbKeyHome);
+    qt::key(forms::vbKeyRight, forms::vbShiftMask);
+    qt::key(forms::vbKeyRight, forms::vbShiftMask);
+    qt::key(forms::vbKeyDelete);
+    qt::key(forms::vbKeyUp);
+    qtbackend::processEvents();
+    EXPECT_EQ(satz(4).bezeichnung, vierte.substr(2));
+    // Alt+Delete of row 3: row 4 comes up and keeps its first letter.
+    klickeZelle(f, 4, 3);
+    const Gespeichert danach = satz(4);
+    qt::key(forms::vbKeyDelete, forms::vbAltMask);
+    qtbackend::processEvents();
+    EXPECT_EQ(zellText(f, 2, 3), danach.nr);
+    qt::key(forms::vbKeyDown);
+    qtbackend::processEvents();
+    EXPECT_EQ(satz(3).nr, danach.nr);
+    EXPECT_EQ(satz(3).bezeichnung, vierte.substr(2));
     EXPECT_EQ(planAbweichung(f, psg(), true), "");
 }
 
@@ -734,7 +803,8 @@ TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
                 {forms::vbKeyTab, 0},    {forms::vbKeyTab, 1},    {forms::vbKeyRight, 4},
                 {forms::vbKeyLeft, 4},   {forms::vbKeyDown, 0},   {forms::vbKeyUp, 0},
                 {forms::vbKeyPageDown, 0}, {forms::vbKeyPageUp, 0}, {forms::vbKeyHome, 4},
-                {forms::vbKeyEnd, 4},
+                {forms::vbKeyEnd, 4},      {forms::vbKeyDelete, 0}, {forms::vbKeyDelete, 0},
+                {forms::vbKeyLeft, 0},     {forms::vbKeyHome, 0},
             };
             const auto [k, s] = kZuege[wuerfel(int(std::size(kZuege)))];
             w << "key " << k << " shift " << s;
@@ -856,10 +926,19 @@ TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
             });
             qt::key(forms::vbKeyF2);
         } else if (art < 82 && c == 4) {
-            const std::string nr = neueNummer(zellText(f, 2, r));
-            w << "F4 copies row " << r << " as " << nr;
-            nummerDialog(nr);
-            qt::key(forms::vbKeyF4);
+            // One copy, or several of the row in hand one after the other.
+            const int mal = wuerfel(3) == 0 ? 2 + wuerfel(6) : 1;
+            w << "F4 copies row " << r << " " << mal << " times as";
+            for (int k = 0; k < mal; ++k) {
+                const int32_t quelle = zelle(f).second;
+                if (zelle(f).first != 4)
+                    break;
+                const std::string nr = neueNummer(zellText(f, 2, quelle));
+                w << " " << nr;
+                nummerDialog(nr);
+                qt::key(forms::vbKeyF4);
+                qtbackend::processEvents();
+            }
         } else if (art < 84) {
             const std::string nr = neueNummer(zellText(f, 2, r));
             w << "renumber row " << r << " to " << nr;
@@ -870,7 +949,7 @@ TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
             w << "Alt+Insert after row " << r << " as " << nr;
             nummerDialog(nr);
             qt::key(forms::vbKeyInsert, forms::vbAltMask);
-        } else if (art < 87 && ss.MaxRows() > 280) {
+        } else if (art < 87 && ss.MaxRows() > 250) {
             w << "Alt+Delete of row " << r;
             qt::key(forms::vbKeyDelete, forms::vbAltMask);
         } else if (art < 89) {
@@ -934,4 +1013,110 @@ TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
     }
     EXPECT_EQ(planAbweichung(g, psg(), true), "");
     std::cout << "random walk: " << meldungen_.size() << " messages answered\n";
+
+    // The walked plan to Excel and to the planning program's XML, the
+    // workbook into a new project: the workbook's and the XML's texts and
+    // the new plan's records are the walked plan's records.
+    const std::string gegangen = psg();
+    std::vector<Gespeichert> soll;
+    for (int32_t r = 1; r <= g.SS(0).MaxRows(); ++r)
+        soll.push_back(lesen(gegangen.substr(std::size_t(r + 19) * kSatz, kSatz)));
+    const std::string xls = (tmp_ / "Planweg.xls").string();
+    dateiWaehlen(xls, meldungBestaetigen("erfolgreich"));
+    g.menExt_Click(3);
+    qtbackend::processEvents();
+    ASSERT_TRUE(fs::exists(xls));
+    const std::string xml = (tmp_ / "Planweg.xml").string();
+    dateiWaehlen(xml, meldungBestaetigen("erfolgreich"));
+    g.menExt_Click(5);
+    qtbackend::processEvents();
+    ASSERT_TRUE(fs::exists(xml));
+    {
+        xls::WorkbookReader leser(xls);
+        const xls::Sheet blatt = leser.readSheet(0);
+        auto zelleVon = [&blatt](uint32_t r, uint16_t c) -> std::string {
+            const xls::Cell* z = blatt.find(r, c);
+            return z && z->kind == xls::CellKind::Text ? std::string(blatt.text(*z)) : std::string();
+        };
+        // The tasks' names of the XML in their order.
+        const std::string x = dateiLesen(xml);
+        std::vector<std::string> namen;
+        for (std::size_t p = x.find("<Task>"); p != std::string::npos; p = x.find("<Task>", p + 1)) {
+            const std::size_t a = x.find("<Name", p);
+            if (a == std::string::npos)
+                break;
+            if (x.compare(a, 7, "<Name/>") == 0) {
+                namen.emplace_back();
+                continue;
+            }
+            const std::size_t e = x.find("</Name>", a);
+            if (e != std::string::npos)
+                namen.push_back(x.substr(a + 6, e - a - 6));
+        }
+        ASSERT_EQ(namen.size(), soll.size());
+        for (std::size_t i = 0; i < soll.size(); ++i) {
+            SCOPED_TRACE(soll[i].nr);
+            const uint32_t z = uint32_t(i + 1);
+            EXPECT_EQ(zelleVon(z, 7), soll[i].nr);
+            EXPECT_EQ(zelleVon(z, 1), soll[i].bezeichnung);
+            EXPECT_EQ(zelleVon(z, 9), soll[i].gemeinsam);
+            EXPECT_EQ(zelleVon(z, 10), soll[i].gewerk);
+            EXPECT_EQ(namen[i], soll[i].bezeichnung);
+        }
+    }
+    forms::Unload(g);
+    qtbackend::processEvents();
+    neuesProjekt("Planweg Import");
+    // The empty plan opens with its assistant: "build by hand".
+    qt::whenModalShown([] {
+        auto* a = dynamic_cast<project::SGFirstFrm*>(geladen("SGFirstFrm"));
+        if (!a) {
+            ADD_FAILURE() << "no plan assistant: " << qt::modalWindowTitle();
+            qt::key(forms::vbKeyEscape);
+            return;
+        }
+        klicken(a->Opt(2));
+        klicken(a->Cmd(0));
+    });
+    auto& h = planOeffnen();
+    std::vector<std::string> importMeldungen;
+    std::function<void()> bestaetigen = [&importMeldungen, &bestaetigen] {
+        importMeldungen.push_back(qt::messageBoxText());
+        qt::whenModalShown(bestaetigen);
+        if (!qt::pressMessageBoxButton("OK"))
+            qt::key(forms::vbKeyReturn);
+    };
+    dateiWaehlen(xls, bestaetigen);
+    h.menExt_Click(4);
+    qtbackend::processEvents();
+    qt::whenModalShown({});
+    for (const std::string& m : importMeldungen)
+        std::cout << "import: " << m << "\n";
+    ASSERT_EQ(h.SS(0).MaxRows(), int32_t(soll.size()));
+    const std::string importiert = psg();
+    // Compared by number: the import puts the rows into its own key order.
+    std::map<std::string, Gespeichert> nachNummer;
+    for (const Gespeichert& g2 : soll)
+        nachNummer[g2.nr] = g2;
+    ASSERT_EQ(nachNummer.size(), soll.size());
+    for (std::size_t i = 0; i < soll.size(); ++i) {
+        const Gespeichert ist = lesen(importiert.substr((i + 20) * kSatz, kSatz));
+        SCOPED_TRACE(ist.nr);
+        const auto w = nachNummer.find(ist.nr);
+        ASSERT_NE(w, nachNummer.end());
+        const Gespeichert& v = w->second;
+        EXPECT_EQ(ist.art, v.art);
+        EXPECT_EQ(ist.bezeichnung, v.bezeichnung);
+        EXPECT_EQ(ist.gemeinsam, v.gemeinsam);
+        EXPECT_EQ(ist.gewerk, v.gewerk);
+        // Dates travel with the bars: a row with one keeps its start and,
+        // as a measure, its duration.
+        if (v.taskId > 0 && v.beginn >= 1) {
+            EXPECT_EQ(ist.beginn, v.beginn);
+            if (v.art >= 2)
+                EXPECT_EQ(ganzeTage(ist.dauer), ganzeTage(v.dauer));
+        }
+        nachNummer.erase(w);
+    }
+    EXPECT_EQ(planAbweichung(h, importiert, true), "");
 }

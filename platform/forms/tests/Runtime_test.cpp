@@ -103,6 +103,23 @@ TEST_F(RuntimeTest, ShowLoadsResizesActivatesAndFocusesTheFirstControlInTabOrder
     EXPECT_EQ(Forms(), std::vector<Form*>{&f});
 }
 
+// Insert alone flips the insert toggle the status bar shows, as the editors
+// flip their mode; with Alt (a command), Shift (paste) or Ctrl (copy) it
+// leaves it, and the indicator keeps telling the editors' mode.
+TEST_F(RuntimeTest, AltInsertFlippedTheInsertIndicatorButNotTheEditorsMode) {
+    MaskFrm f;
+    f.Show();
+    const bool vorher = (GetKeyState(vbKeyInsert) & 1) != 0;
+    for (std::int16_t shift : {vbAltMask, vbShiftMask, vbCtrlMask}) {
+        ui.press(f.A, vbKeyInsert, shift);
+        EXPECT_EQ((GetKeyState(vbKeyInsert) & 1) != 0, vorher) << shift;
+    }
+    ui.press(f.A, vbKeyInsert);
+    EXPECT_EQ((GetKeyState(vbKeyInsert) & 1) != 0, !vorher);
+    ui.press(f.A, vbKeyInsert);
+    EXPECT_EQ((GetKeyState(vbKeyInsert) & 1) != 0, vorher);
+}
+
 TEST_F(RuntimeTest, SettingATabIndexMovesTheControlAndTheOthersCloseUp) {
     MaskFrm f;
     // A control moved to the front comes before one that had that place.

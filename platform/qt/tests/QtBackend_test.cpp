@@ -765,6 +765,7 @@ TEST_F(QtFormsTest, TheToolkitSpeaksTheUsersLanguage) {
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QElapsedTimer>
 
 TEST_F(QtFormsTest, MessageBoxShowsTheStyleAndReturnsTheButtonPressed) {
     std::string title, text;
@@ -783,6 +784,47 @@ TEST_F(QtFormsTest, MessageBoxShowsTheStyleAndReturnsTheButtonPressed) {
     EXPECT_EQ(text, "Zelm Custra beenden ?");
     std::sort(buttons.begin(), buttons.end());
     EXPECT_EQ(buttons, (std::vector<std::string>{"Ja", "Nein"}));
+}
+
+// The user types on into a field while a question comes up: the keys typed
+// before the box was shown (stamped so by the window system) do not answer
+// it; a key typed at the box does.
+TEST_F(QtFormsTest, AMessageBoxTookAReturnTypedBeforeItWasShownAsItsAnswer) {
+    AllKindsFrm f;
+    f.Show();
+    qtbackend::processEvents();
+    f.Txt.SetFocus();
+    qtbackend::processEvents();
+    QWidget* field = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_NE(field, nullptr);
+    auto stamped = [](QWidget* to, QEvent::Type type, int key, const QString& text, quint64 stamp) {
+        QKeyEvent e(type, key, Qt::NoModifier, text);
+        e.setTimestamp(stamp);
+        QCoreApplication::sendEvent(to, &e);
+    };
+    const quint64 start = 1000000;
+    QElapsedTimer typing;
+    typing.start();
+    stamped(field, QEvent::KeyPress, Qt::Key_A, "a", start);
+    stamped(field, QEvent::KeyRelease, Qt::Key_A, "a", start + 1);
+    bool shownAfterTheEarlyReturn = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QWidget* target = box;  // Return at the box presses its default button
+        // Typed just before the "a" and still waiting in the queue when the box came up.
+        stamped(target, QEvent::KeyPress, Qt::Key_Return, "\r", start - 10);
+        stamped(target, QEvent::KeyRelease, Qt::Key_Return, "\r", start - 9);
+        shownAfterTheEarlyReturn = box->isVisible();
+        // Typed at the box.
+        const quint64 nowStamp = start + quint64(typing.elapsed()) + 5;
+        stamped(target, QEvent::KeyPress, Qt::Key_Return, "\r", nowStamp);
+        stamped(target, QEvent::KeyRelease, Qt::Key_Return, "\r", nowStamp + 1);
+        if (box->isVisible()) box->reject();
+    });
+    EXPECT_EQ(MsgBox("Die Position ist gesperrt. Trotzdem speichern?", vbYesNo + vbQuestion, ""), vbYes);
+    EXPECT_TRUE(shownAfterTheEarlyReturn);
+    Unload(f);
 }
 
 TEST_F(QtFormsTest, InputBoxIsWideEnoughForItsTitle) {
@@ -935,28 +977,61 @@ TEST_F(QtFormsTest, AnMdiChildsMenusTakeTheMainWindowsMenuBarWhileItIsCurrent) {
     EXPECT_TRUE(Unload(main));
 }
 
+// A custom control that logs the key, character and size messages it gets.
+class LoggingPane : public CustomControl {
+public:
+    using CustomControl::CustomControl;
+    std::string_view TypeName() const override { return "TestPane"; }
+    LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg == WM_KEYDOWN) log.push_back("down " + std::to_string(w));
+        if (msg == WM_CHAR) log.push_back("char " + std::to_string(w));
+        if (msg == WM_SIZE) log.push_back("size " + std::to_string(LOWORD(l)) + "x" + std::to_string(HIWORD(l)));
+        return CustomControl::WindowProc(msg, w, l);
+    }
+    std::vector<std::string> log;
+};
+
 TEST_F(QtFormsTest, CustomControlTakesKeysAndSizeAsMessages) {
-    class Pane : public CustomControl {
-    public:
-        using CustomControl::CustomControl;
-        std::string_view TypeName() const override { return "TestPane"; }
-        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
-            if (msg == WM_KEYDOWN) log.push_back("down " + std::to_string(w));
-            if (msg == WM_CHAR) log.push_back("char " + std::to_string(w));
-            if (msg == WM_SIZE) log.push_back("size " + std::to_string(LOWORD(l)) + "x" + std::to_string(HIWORD(l)));
-            return CustomControl::WindowProc(msg, w, l);
-        }
-        std::vector<std::string> log;
-    };
     Form f("F");
     f.setClientSize(3000, 2000);
-    Pane p{&f, "P", {0, 0, 1500, 1500}};
+    LoggingPane p{&f, "P", {0, 0, 1500, 1500}};
     f.Show();
     p.SetFocus();
     qtbackend::sendKey(p, Qt::Key_Q, "q");
     p.setWidth(3000);
     std::vector<std::string> expected{"down 81", "char 113", "size 200x100"};
     EXPECT_EQ(p.log, expected);
+}
+
+// Delete sends DEL (0x7F) as its text, as X11 and QTest make it, with Alt
+// and Ctrl too: it reaches a control as the key, never as a character that
+// a field would store unseen. A text box deletes the character after the
+// caret; its KeyPress sees nothing of the key.
+TEST_F(QtFormsTest, DeleteReachedControlsAsAnInvisibleDelCharacter) {
+    Form f("F");
+    f.setClientSize(3000, 3000);
+    LoggingPane p{&f, "P", {0, 0, 1500, 1500}};
+    TextBox t{&f, "T", {0, 1600, 2400, 285}};
+    std::vector<std::int16_t> gedrueckt;
+    t.KeyPress = [&gedrueckt](std::int16_t& k) { gedrueckt.push_back(k); };
+    f.Show();
+    p.SetFocus();
+    qtbackend::processEvents();
+    for (int mods : {0, int(Qt::AltModifier), int(Qt::ControlModifier)})
+        qtbackend::sendKey(p, Qt::Key_Delete, "\x7f", mods);
+    EXPECT_EQ(p.log, (std::vector<std::string>{"down 46", "down 46", "down 46"}));
+    t.setText("Absturz");
+    t.SetFocus();
+    qtbackend::processEvents();
+    t.setSelStart(3);
+    qtbackend::sendKey(t, Qt::Key_Delete, "\x7f");
+    qtbackend::processEvents();
+    EXPECT_EQ(t.Text(), "Absurz");
+    EXPECT_EQ(gedrueckt, std::vector<std::int16_t>{});
+    // A pasted DEL or C1 control is dropped as well; line breaks stay.
+    forms::Clipboard().SetText("a\x7f" "b\xC2\x85" "c\n");
+    EXPECT_EQ(forms::Clipboard().GetText(), "abc\n");
+    EXPECT_TRUE(Unload(f));
 }
 
 TEST_F(QtFormsTest, ClassicDragFollowsThePointerToTheDrop) {
