@@ -123,7 +123,8 @@ void RowTexts::set(std::int32_t col, std::string_view text, std::uint32_t expect
         unsigned char* p = splice(end, end, static_cast<std::uint32_t>(n));
         std::memset(p, 0, gap);
         p = putLength(p + gap, text.size());
-        std::memcpy(p, text.data(), text.size());
+        if (!text.empty())
+            std::memcpy(p, text.data(), text.size());
         head()->slots = static_cast<std::uint32_t>(col) + 1;
         head()->cursorCol = static_cast<std::uint32_t>(col);
         head()->cursorOff = end + gap;
@@ -137,7 +138,8 @@ void RowTexts::set(std::int32_t col, std::string_view text, std::uint32_t expect
     if (n > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
     if (old == text.size()) {
         // Same length: overwritten in place (a refill of the same texts).
-        std::memmove(data() + to - old, text.data(), old);
+        if (old)  // an empty view may have no data pointer at all
+            std::memmove(data() + to - old, text.data(), old);
         return;
     }
     // text may point into this block (a cell copied onto another of its row).
@@ -157,7 +159,8 @@ void RowTexts::set(std::int32_t col, std::string_view text, std::uint32_t expect
     }
     unsigned char* p = splice(from, to, static_cast<std::uint32_t>(n));
     p = putLength(p, text.size());
-    std::memcpy(p, text.data(), text.size());
+    if (!text.empty())  // an empty view may have no data pointer at all
+        std::memcpy(p, text.data(), text.size());
 }
 
 void RowTexts::clear() noexcept {

@@ -1547,3 +1547,30 @@ TEST(QtX11Stacking, ADialogShownForAnotherProcesssWindowComesAndStaysInFrontOfIt
         EXPECT_EQ(editor.end(), 0);
     }
 }
+
+// A form whose members go before its base: taking down the focused text
+// box's widget makes Qt move the focus on to the next one, whose GotFocus
+// handler would then reach into members already destroyed. No focus event
+// reaches the model while a form is taken down.
+TEST_F(QtFormsTest, TakingDownAFormRaisesNoFocusEventsOnItsHalfDestroyedControls) {
+    struct FocusFrm : Form {
+        FocusFrm() : Form("FocusFrm") { setClientSize(4800, 1200); }
+        TextBox First{this, "First", {120, 120, 2400, 285}};
+        TextBox Second{this, "Second", {120, 480, 2400, 285}};
+    };
+    std::vector<std::string> log;
+    {
+        auto f = std::make_unique<FocusFrm>();
+        f->First.GotFocus = [&log] { log.push_back("First"); };
+        f->Second.GotFocus = [&log] { log.push_back("Second"); };
+        f->First.LostFocus = [&log] { log.push_back("-First"); };
+        f->Second.LostFocus = [&log] { log.push_back("-Second"); };
+        f->Show();
+        f->Second.SetFocus();
+        qtbackend::processEvents();
+        ASSERT_EQ(log, (std::vector<std::string>{"Second"})) << "the user's focus reached the model";
+        log.clear();
+    }  // Second goes first, then First, then the form
+    qtbackend::processEvents();
+    EXPECT_TRUE(log.empty()) << "focus events while the form was taken down: " << log.size();
+}
