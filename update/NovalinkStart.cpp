@@ -2,10 +2,14 @@
 // the program key.
 #include "update/NovalinkStart.h"
 
+#include "native/utilor/InstallRequest.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 
 namespace novalink {
 
@@ -105,6 +109,20 @@ std::string programKey(std::string_view progName, std::string_view progVersion)
     if (first != '3' && first != '4')
         return {};
     return "Software\\ING. ZELM - Die Quillmarode GmbH\\" + std::string(progName) + (first == '3' ? "\\3.0" : "\\4.0");
+}
+
+void answerStarter(std::string_view answer)
+{
+    const char* v = std::getenv(installrequest::kStartNotifyVariable);
+    if (!v || !*v)
+        return;
+    char* end = nullptr;
+    const long fd = std::strtol(v, &end, 10);
+    ::unsetenv(installrequest::kStartNotifyVariable);
+    if (*end != '\0' || fd < 3 || fd > 1023)
+        return;
+    (void)!::write(static_cast<int>(fd), answer.data(), answer.size());  // a starter that went hears nothing
+    ::close(static_cast<int>(fd));
 }
 
 }  // namespace novalink

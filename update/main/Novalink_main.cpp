@@ -3,8 +3,8 @@
 #include "platform/forms/Runtime.h"
 #include "platform/qt/QtBackend.h"
 #include "update/NovalinkFrm.h"
+#include "update/NovalinkStart.h"
 #include "update/UtilorBinding.h"
-#include "native/utilor/InstallRequest.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +12,6 @@
 #include <string>
 
 #include <syslog.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,23 +27,6 @@ bool hasDisplay()
     return false;
 }
 
-// Answers the program that started this copy, when it waits for one: "1"
-// once the client runs, or "0" and why it ends at its start. The
-// descriptor is closed afterwards and not handed on.
-void answerStarter(const std::string& answer)
-{
-    const char* v = std::getenv(installrequest::kStartNotifyVariable);
-    if (!v || !*v)
-        return;
-    char* end = nullptr;
-    const long fd = std::strtol(v, &end, 10);
-    unsetenv(installrequest::kStartNotifyVariable);
-    if (*end != '\0' || fd < 3 || fd > 1023)
-        return;
-    (void)!::write(static_cast<int>(fd), answer.data(), answer.size());  // a starter that went hears nothing
-    ::close(static_cast<int>(fd));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -57,11 +39,11 @@ int main(int argc, char** argv)
             "Novalink beendet ohne Fenster: keine Anzeige (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt)";
         std::fprintf(stderr, "%s\n", line.c_str());
         ::syslog(LOG_USER | LOG_WARNING, "%s", line.c_str());
-        answerStarter("0" + line + "\n");
+        novalink::answerStarter("0" + line + "\n");
         return 1;
     }
     return qtbackend::run(argc, argv, [] {
-        answerStarter("1");
+        novalink::answerStarter("1");
         const std::string line = forms::Command();
         std::string why;
         auto library = novalink::bindClientLibrary(line, &why);

@@ -373,8 +373,9 @@ TEST_F(Verwaltungsweg, DieEinrichtungInstalliertJedesProgrammUndNovalinkAktualis
         EXPECT_EQ(slurp(prog / "PPStandard.dkf"), kopf2026);
         EXPECT_EQ(zweiter.find("wurde durchgeführt."), std::string::npos) << zweiter;
         if (!w.grund.empty()) {
-            EXPECT_NE(zweiter.find("| Datei PPStandard.dkf wurde fehlerhaft übertragen!\\n\\nDas Update für das "
-                                   "Programm Zelm Custra wurde nicht durchgeführt."),
+            // A file that came whole and was refused: the box says why.
+            EXPECT_NE(zweiter.find("| " + w.grund + "\\n\\nDas Update für das Programm Zelm Custra wurde nicht "
+                                   "durchgeführt."),
                       std::string::npos)
                 << zweiter;
             EXPECT_NE(zweiter.find("Ende des Laufs: Fehlernummer 10"), std::string::npos) << zweiter;
@@ -474,7 +475,8 @@ TEST_F(Verwaltungsweg, DieInstallationLäuftOhneDenCheckout)
     };
     const Fensterprogramm programme[] = {
         {"Korvane", {}, "Zelm Custra"},
-        {"Diagvel", {}, "Lokales Profil - Quillmarode Diagnose"},
+        // Its frame shows first, the report fills it then.
+        {"Diagvel", {}, "Quillmarode Diagnose (V1.0.1.41)"},
         {"Novalink", {std::begin(schalter), std::end(schalter)}, "Novalink"},
     };
     for (const Fensterprogramm& p : programme) {
@@ -948,7 +950,7 @@ TEST(VerwaltungswegBüro, EinZweiterBenutzerOhneEinstellungenStartetDieInstallat
     };
     const Start starts[] = {
         {"Korvane", {}, "Zelm Custra"},
-        {"Diagvel", {}, "Lokales Profil - Quillmarode Diagnose"},
+        {"Diagvel", {}, "Quillmarode Diagnose (V1.0.1.41)"},
     };
     for (const Start& s : starts) {
         SCOPED_TRACE(s.name);
