@@ -867,8 +867,11 @@ TEST_F(Verwaltungsweg, DasMenüStartetDieKopieDesInstalliertenClientsMitDenBibli
     const std::string kopie = core::UpdateCopyFolder() + "NovalinkCopy";
     const auto laufend = files::processesOf(kopie);
     ASSERT_EQ(laufend.size(), 1u) << slurp(tmp_ / "nachrichten.log");
+    // It answers once it runs, and binds the utility library's copy next.
+    const std::string utilor = core::UpdateCopyFolder() + "UtilorCopy.so";
+    EXPECT_TRUE(waitUntil(tmp_, [&] { return geladeneDateien(laufend[0].pid).count(utilor) > 0; },
+                          std::chrono::milliseconds(30000)));
     const std::set<std::string> dateien = geladeneDateien(laufend[0].pid);
-    EXPECT_TRUE(dateien.count(core::UpdateCopyFolder() + "UtilorCopy.so"));
     for (const char* bibliothek : {"libupdate.so", "libplatform.so", "libplatform_qt.so", "libplatform_core.so"})
         EXPECT_TRUE(dateien.count((ordner / bibliothek).string())) << bibliothek;
     for (const std::string& d : dateien)
