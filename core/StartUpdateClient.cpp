@@ -20,10 +20,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 extern char** environ;
@@ -249,6 +251,34 @@ bool startCopyDirectly(const std::string& clientCopy, std::vector<std::string> a
     return false;
 }
 
+// False when the install service's configuration, readable by all, names
+// no admitted group (Group= empty or missing): its socket then keeps root's
+// group and admits nobody. True when it names one or cannot be read.
+bool configuredGroup()
+{
+    std::ifstream in(installrequest::configPath());
+    if (!in)
+        return true;
+    // As the service reads it: key without regard to case, blanks and tabs
+    // around key and value, "#" comments, the last line of a key wins.
+    auto trim = [](const std::string& t) {
+        const std::size_t a = t.find_first_not_of(" \t\r");
+        return a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(" \t\r") - a + 1);
+    };
+    std::string group;
+    for (std::string line; std::getline(in, line);) {
+        line = trim(line);
+        const std::size_t eq = line.find('=');
+        if (line.empty() || line[0] == '#' || eq == std::string::npos)
+            continue;
+        std::string key = trim(line.substr(0, eq));
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (key == "group")
+            group = trim(line.substr(eq + 1));
+    }
+    return !group.empty();
+}
+
 std::string ownUserName()
 {
     const passwd* pw = ::getpwuid(::geteuid());
@@ -284,7 +314,13 @@ ElevatedOutcome ElevatedStartOutcome(std::int32_t result)
              kEventUpdateScm};
         break;
     case -3:
-        if (const std::string group = groupNotAdmittingUs(); !group.empty())
+        if (const std::string group = groupNotAdmittingUs(); !group.empty() && !configuredGroup())
+            o = {"Ihr Benutzer " + ownUserName() +
+                     " ist für die Zelm Novalink-Funktion auf diesem Gerät nicht zugelassen: die Einstellungen des "
+                     "Installationsdienstes (" + installrequest::configPath() + ") nennen noch keine Gruppe, "
+                     "deren Mitglieder zugelassen sind.",
+                 kEventUpdateNichtInstalliert};
+        else if (!group.empty())
             o = {"Ihr Benutzer " + ownUserName() +
                      " ist für die Zelm Novalink-Funktion auf diesem Gerät nicht zugelassen: zugelassen sind die "
                      "Mitglieder der Gruppe " + group + ".",

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 using namespace core;
 
@@ -133,6 +134,20 @@ TEST_F(StartUpdateClientTest, ANonMemberIsToldWhichGroupAdmits)
                   " ist für die Zelm Novalink-Funktion auf diesem Gerät nicht zugelassen: zugelassen sind die Mitglieder "
                   "der Gruppe nogroup." + admin);
     EXPECT_EQ(ElevatedStartOutcome(-3).event, 606);
+    // A configuration that names no group yet admits nobody: said so, not
+    // the socket's group of root.
+    {
+        std::ofstream(svc + "/sertavo.conf") << "Group=\nProgram=/opt/custra/Novalink\n";
+    }
+    EXPECT_EQ(ElevatedStartOutcome(-3).message,
+              "Ihr Benutzer " + std::string(me->pw_name) +
+                  " ist für die Zelm Novalink-Funktion auf diesem Gerät nicht zugelassen: die Einstellungen des "
+                  "Installationsdienstes (" + svc + "/sertavo.conf) nennen noch keine Gruppe, deren Mitglieder "
+                  "zugelassen sind." + admin);
+    {
+        std::ofstream(svc + "/sertavo.conf") << "# the office\n  group = nogroup\n";
+    }
+    EXPECT_NE(ElevatedStartOutcome(-3).message.find("der Gruppe nogroup."), std::string::npos);
     ASSERT_EQ(::chown(socketPath.c_str(), 0, ::getegid()), 0);
     EXPECT_EQ(ElevatedStartOutcome(-3).message,
               "Die Zelm Novalink-Funktion für Benutzer wurde auf diesem Gerät nicht installiert oder aktiviert!" + admin);
