@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace novalink {
 
@@ -119,6 +120,17 @@ void answerStarter(std::string_view answer)
     char* end = nullptr;
     const long fd = std::strtol(v, &end, 10);
     ::unsetenv(installrequest::kStartNotifyVariable);
+    // The starter put the program folder first into the loader's path for
+    // this copy alone: the programs the client starts get the path as it was.
+    if (const char* path = std::getenv("LD_LIBRARY_PATH")) {
+        const std::string rest = std::string(path).find(':') == std::string::npos
+                                     ? std::string()
+                                     : std::string(path).substr(std::string(path).find(':') + 1);
+        if (rest.empty())
+            ::unsetenv("LD_LIBRARY_PATH");
+        else
+            ::setenv("LD_LIBRARY_PATH", rest.c_str(), 1);
+    }
     if (*end != '\0' || fd < 3 || fd > 1023)
         return;
     (void)!::write(static_cast<int>(fd), answer.data(), answer.size());  // a starter that went hears nothing
