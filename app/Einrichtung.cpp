@@ -52,8 +52,14 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
         if (platziert) platziert->push_back(name);
     };
     fs::path z(ziel);
-    // The registry's files live in a folder that a fresh machine lacks.
+    // The registry's files live in folders that a fresh machine lacks: the
+    // installation's settings beside its program folder, readable by every
+    // user of the installation, and the user's own in his home.
     fs::create_directories(registry::registryFolder(), ec);
+    const fs::path maschine = registry::machineRegistryFolder();
+    fs::create_directories(maschine, ec);
+    if (!ec) fs::permissions(maschine, fs::perms::others_read | fs::perms::others_exec | fs::perms::group_read |
+                                           fs::perms::group_exec, fs::perm_options::add, ec);
     for (const char* sub : {"", "Stammdaten", "Projekte", "Adressen", "Temp", "Export", "Druckdokumente",
                             "Dokumentvorlagen", "Archiv"}) {
         fs::create_directories(z / sub, ec);

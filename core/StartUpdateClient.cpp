@@ -11,6 +11,8 @@
 #include "platform/forms/Types.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <grp.h>
 #include <pwd.h>
 #include <spawn.h>
@@ -18,9 +20,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 extern char** environ;
@@ -33,6 +38,8 @@ const std::string kClient = "Novalink";
 const std::string kLibrary = "libUtilor.so";
 const std::string kClientCopy = "NovalinkCopy";
 const std::string kLibraryCopy = "UtilorCopy.so";
+// How long the copy may take to say that it runs.
+constexpr int kStartAnswerMs = 60000;
 const std::string kAdmin = "Wenden Sie sich an Ihren Administrator, damit er das Novalink durchführt.";
 
 std::string padded(long value, std::size_t width)
@@ -142,6 +149,136 @@ std::string groupNotAdmittingUs()
     return g ? std::string(g->gr_name) : std::to_string(st.st_gid);
 }
 
+// Starts the copy directly, without a shell, each switch one argument. The
+// copy finds its libraries in the program folder (its own folder holds
+// only it and the utility library), and tells through an inherited pipe
+// that it runs; a copy that ends before that (a library missing, no
+// screen) is told to the user here, while the program is still there to
+// say it. True when the copy runs.
+bool startCopyDirectly(const std::string& clientCopy, std::vector<std::string> args, const std::string& exe)
+{
+    args.insert(args.begin(), clientCopy);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int ready[2] = {-1, -1};
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
+        const int err = errno;
+        forms::MsgBox("Der Novalink Client konnte nicht gestartet werden:\r\n\r\n" + errorText(err),
+                      forms::vbCritical, std::string("Fehler"));
+        return false;
+    }
+    // The child's end of the pipe as a descriptor of its own number, kept
+    // open across the exec.
+    constexpr int kChildFd = 3;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view v(*e);
+        if (v.rfind("LD_LIBRARY_PATH=", 0) != 0 && v.rfind(std::string(installrequest::kStartNotifyVariable) + "=", 0) != 0)
+            env.emplace_back(v);
+    }
+    std::string libs = exe;
+    if (libs.size() > 1 && libs.back() == '/')
+        libs.pop_back();
+    const char* old = std::getenv("LD_LIBRARY_PATH");
+    env.push_back("LD_LIBRARY_PATH=" + libs + (old && *old ? ":" + std::string(old) : std::string()));
+    env.push_back(std::string(installrequest::kStartNotifyVariable) + "=" + std::to_string(kChildFd));
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], kChildFd);
+    pid_t pid = 0;
+    const int r = ::posix_spawn(&pid, clientCopy.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ready[1]);
+    if (r != 0) {
+        ::close(ready[0]);
+        forms::MsgBox("Der Novalink Client " + clientCopy + " konnte nicht gestartet werden:\r\n\r\n" + errorText(r) +
+                          "\r\n\r\nFehlernummer: " + std::to_string(r),
+                      forms::vbCritical, std::string("Fehler"));
+        return false;
+    }
+    // The copy answers "1" once it runs, or a line why it ends; the pipe
+    // closes without an answer when it could not start at all.
+    std::string answer;
+    bool closed = false;  // the copy's end of the pipe went (it ended)
+    pollfd p{ready[0], POLLIN, 0};
+    for (char buffer[512];;) {
+        const int n = ::poll(&p, 1, kStartAnswerMs);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;  // no answer in time: the copy runs, but slowly; it is not stopped
+        const ssize_t got = ::read(ready[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            closed = true;
+            break;
+        }
+        answer.append(buffer, static_cast<std::size_t>(got));
+        if (answer == "1" || answer.size() > 4096 || answer.back() == '\n')
+            break;
+    }
+    ::close(ready[0]);
+    if (answer == "1" || (answer.empty() && !closed))
+        return true;
+    int status = 0;
+    std::string why;
+    if (!answer.empty() && answer[0] == '0') {
+        why = answer.substr(1);
+        while (!why.empty() && (why.back() == '\n' || why.back() == '\r'))
+            why.pop_back();
+    }
+    if (::waitpid(pid, &status, 0) == pid && why.empty()) {
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+            why = "Eine Bibliothek, die er braucht, wurde nicht gefunden (Fehlernummer 127).";
+        else if (WIFEXITED(status))
+            why = "Er wurde sofort mit dem Code " + std::to_string(WEXITSTATUS(status)) + " beendet.";
+        else if (WIFSIGNALED(status))
+            why = "Er wurde durch das Signal " + std::to_string(WTERMSIG(status)) + " beendet.";
+    }
+    forms::MsgBox("Der Novalink Client " + clientCopy + " konnte nicht gestartet werden." +
+                      (why.empty() ? std::string() : "\r\n\r\n" + why) + "\r\n\r\n" + gProgName +
+                      " bleibt geöffnet.",
+                  forms::vbCritical, std::string("Fehler"));
+    return false;
+}
+
+// False when the install service's configuration, readable by all, names
+// no admitted group (Group= empty or missing): its socket then keeps root's
+// group and admits nobody. True when it names one or cannot be read.
+bool configuredGroup()
+{
+    std::ifstream in(installrequest::configPath());
+    if (!in)
+        return true;
+    // As the service reads it: key without regard to case, blanks and tabs
+    // around key and value, "#" comments, the last line of a key wins.
+    auto trim = [](const std::string& t) {
+        const std::size_t a = t.find_first_not_of(" \t\r");
+        return a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(" \t\r") - a + 1);
+    };
+    std::string group;
+    for (std::string line; std::getline(in, line);) {
+        line = trim(line);
+        const std::size_t eq = line.find('=');
+        if (line.empty() || line[0] == '#' || eq == std::string::npos)
+            continue;
+        std::string key = trim(line.substr(0, eq));
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (key == "group")
+            group = trim(line.substr(eq + 1));
+    }
+    return !group.empty();
+}
+
 std::string ownUserName()
 {
     const passwd* pw = ::getpwuid(::geteuid());
@@ -177,7 +314,13 @@ ElevatedOutcome ElevatedStartOutcome(std::int32_t result)
              kEventUpdateScm};
         break;
     case -3:
-        if (const std::string group = groupNotAdmittingUs(); !group.empty())
+        if (const std::string group = groupNotAdmittingUs(); !group.empty() && !configuredGroup())
+            o = {"Ihr Benutzer " + ownUserName() +
+                     " ist für die Zelm Novalink-Funktion auf diesem Gerät nicht zugelassen: die Einstellungen des "
+                     "Installationsdienstes (" + installrequest::configPath() + ") nennen noch keine Gruppe, "
+                     "deren Mitglieder zugelassen sind.",
+                 kEventUpdateNichtInstalliert};
+        else if (!group.empty())
             o = {"Ihr Benutzer " + ownUserName() +
                      " ist für die Zelm Novalink-Funktion auf diesem Gerät nicht zugelassen: zugelassen sind die "
                      "Mitglieder der Gruppe " + group + ".",
@@ -251,17 +394,12 @@ void StartUpdateClient()
         return;
 
     if (IsUserAdministrator() == 1) {
-        // Started directly, without a shell: each switch one argument.
-        std::vector<std::string> args = switchArguments(line);
-        args.insert(args.begin(), clientCopy);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ::posix_spawn(&pid, clientCopy.c_str(), nullptr, nullptr, argv.data(), environ);
-        LogEvent(kEventUpdateGestartet, "Novalink", "", true);
-        forms::End();
+        if (startCopyDirectly(clientCopy, switchArguments(line), exe)) {
+            LogEvent(kEventUpdateGestartet, "Novalink", "", true);
+            forms::End();
+        }
+        LogEvent(kEventUpdateNichtGestartet, "Novalink", "", true);
+        return;
     }
 
     line += " /StartAsService=1";

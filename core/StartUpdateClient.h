@@ -7,7 +7,9 @@
 //
 // Copies: "NovalinkCopy" from "Novalink" and "UtilorCopy.so" from
 // "libUtilor.so" of the program folder glExePf, in <temp>/custra-novalink-<uid>/.
-// The copy of the client binds that copy of the library by its full path.
+// The copy of the client binds that copy of the library by its full path;
+// it loads its other libraries from the program folder (LD_LIBRARY_PATH),
+// so the copy alone in the temporary folder starts.
 #pragma once
 
 #include <cstdint>

@@ -5,9 +5,12 @@
 #include "diagnostics/DiagvelDoc.h"
 #include "platform/comctl/PicturePainter.h"
 #include "platform/forms/DialogUnits.h"
+#include "platform/print/Printers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace diagnostics {
 
@@ -284,7 +287,14 @@ void CMainFrame::Execute(int id)
     }
     case cmdSave:
     case cmdSaveAs: {
-        const std::string proposal = doc_.m_title.empty() ? "YQDiag.yq4d" : doc_.m_title;
+        // In the user's documents folder: the program folder, where the
+        // program runs, is not the user's to write.
+        std::error_code ec;
+        std::filesystem::path folder = print::documentsFolder();
+        if (!std::filesystem::is_directory(folder, ec))
+            if (const char* home = std::getenv("HOME"); home && *home)
+                folder = home;  // no documents folder yet: the home folder
+        const std::string proposal = (folder / (doc_.m_title.empty() ? "YQDiag.yq4d" : doc_.m_title)).string();
         const auto file = forms::GetSaveFileName("Speichern unter", proposal, "Dateityp YQDiag (*.yq4d)|*.yq4d", "yq4d");
         if (file && doc_.OnSaveDocument(*file))
             setCaption(doc_.m_title + " - " + frameTitle);

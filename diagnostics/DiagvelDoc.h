@@ -146,6 +146,10 @@ public:
     // Builds the local profile of this machine from the control file in
     // the current folder: false (after the warning) when there is none.
     bool OnNewDocument();
+    // Takes the control file of the current folder (Diagvel.yqdini, else
+    // Diagvel.ini) as the one in use; false when there is none, after the
+    // warning when warn is set.
+    static bool FindControlFile(bool warn);
     // Rebuilds m_products from the control file: the installed products of
     // ProductList, each with its checked component list.
     void LoadProducts();

@@ -126,17 +126,26 @@ bool RegisterReportFileType(const std::string& dataFolder, const std::string& pr
 bool StartDiagvel(CDiagvelDoc& doc, std::unique_ptr<CMainFrame>& frame, const std::vector<std::string>& args)
 {
     ClearMailFolders(); // what the mails of earlier runs left
-    bool ok = false;
-    if (args.empty())
-        ok = doc.OnNewDocument();
-    else
-        ok = doc.OnOpenDocument(args.front());
-    if (!ok)
-        return false;
-    doc.ReadHotlineSettings();
+    // The product's settings (the control file of the program folder) for
+    // every start, also one that opens a report file: the hot-line mail's
+    // recipient comes from them. A local profile needs the file.
+    if (!CDiagvelDoc::FindControlFile(args.empty()))
+        if (args.empty())
+            return false;
+    // The frame shows first; the report, which takes a while to make or
+    // read, fills it then.
     frame = std::make_unique<CMainFrame>(doc);
     frame->setWindowState(forms::vbMaximized);
     frame->Show();
+    forms::DoEvents();
+    const bool ok = args.empty() ? doc.OnNewDocument() : doc.OnOpenDocument(args.front());
+    if (!ok) {
+        forms::Unload(*frame);
+        frame.reset();
+        return false;
+    }
+    doc.ReadHotlineSettings();
+    frame->OnInitialUpdate();
     return true;
 }
 

@@ -168,6 +168,28 @@ void CDiagvelDoc::LoadProducts()
         p->LoadComponentList();
 }
 
+bool CDiagvelDoc::FindControlFile(bool warn)
+{
+    std::error_code ec;
+    const fs::path folder = fs::current_path(ec);
+    g_strControlFile = "Diagvel.yqdini";
+    if (!fs::is_regular_file(g_strControlFile, ec) || ::access(g_strControlFile.c_str(), R_OK) != 0) {
+        g_strControlFile = "Diagvel.ini";
+        if (!fs::is_regular_file(g_strControlFile, ec) || ::access(g_strControlFile.c_str(), R_OK) != 0) {
+            g_strControlFile.clear();
+            ResetControlFilePath();
+            if (warn)
+                forms::MsgBox("Es konnte keine Steuerdatei im Verzeichnis '" + folder.string() +
+                                  "' gefunden werden!\nStellen Sie sicher, dass die Datei Diagvel.yqdini oder "
+                                  "Diagvel.ini im angegebenen Verzeichnis existiert.",
+                              forms::vbOKOnly | forms::vbExclamation, std::string("Achtung"));
+            return false;
+        }
+    }
+    ResetControlFilePath();
+    return true;
+}
+
 bool CDiagvelDoc::OnNewDocument()
 {
     forms::Screen().setMousePointer(forms::vbHourglass);
@@ -175,20 +197,11 @@ bool CDiagvelDoc::OnNewDocument()
         ~RestorePointer() { forms::Screen().setMousePointer(forms::vbDefault); }
     } restore;
 
+    if (!FindControlFile(true))
+        return false;
+    // The folder the profile ends in, whatever the steps below change.
     std::error_code ec;
     const fs::path folder = fs::current_path(ec);
-    g_strControlFile = "Diagvel.yqdini";
-    if (!fs::is_regular_file(g_strControlFile, ec) || ::access(g_strControlFile.c_str(), R_OK) != 0) {
-        g_strControlFile = "Diagvel.ini";
-        if (!fs::is_regular_file(g_strControlFile, ec) || ::access(g_strControlFile.c_str(), R_OK) != 0) {
-            forms::MsgBox("Es konnte keine Steuerdatei im Verzeichnis '" + folder.string() +
-                              "' gefunden werden!\nStellen Sie sicher, dass die Datei Diagvel.yqdini oder "
-                              "Diagvel.ini im angegebenen Verzeichnis existiert.",
-                          forms::vbOKOnly | forms::vbExclamation, std::string("Achtung"));
-            return false;
-        }
-    }
-    ResetControlFilePath();
     SystemData s;
     m_strRemarks.clear();
 

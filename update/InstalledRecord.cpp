@@ -29,11 +29,6 @@ std::string dateText(const EntryTime& t)
            two(t.second);
 }
 
-std::string versionText(std::uint64_t v)
-{
-    return std::to_string(v >> 32) + "-" + std::to_string(v & 0xFFFFFFFFu);
-}
-
 std::optional<std::uint64_t> readVersion(std::string_view text)
 {
     const std::size_t dash = text.find('-');
@@ -57,6 +52,23 @@ std::optional<std::uint64_t> readVersion(std::string_view text)
 
 }  // namespace
 
+std::string versionText(std::uint64_t v)
+{
+    return std::to_string(v >> 32) + "-" + std::to_string(v & 0xFFFFFFFFu);
+}
+
+std::optional<EntryTime> fileTime(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::tm local {};
+    const std::time_t t = st.st_mtime;
+    if (!::localtime_r(&t, &local))
+        return std::nullopt;
+    return EntryTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
 OfferStand offerOf(const UpdateFileEntry& e, bool dateSigned)
 {
     OfferStand s;
@@ -76,11 +88,14 @@ OfferStand recordedStand(const UpdateFileEntry& e)
     return s;
 }
 
-OfferStand installedStand(const std::optional<OfferStand>& recorded, std::optional<std::uint64_t> note)
+OfferStand installedStand(const std::optional<OfferStand>& recorded, std::optional<std::uint64_t> note,
+                          std::optional<EntryTime> fileTime)
 {
     OfferStand s;
     if (recorded)
         s = *recorded;
+    else
+        s.date = fileTime;
     if (!s.version)
         s.version = note;
     return s;
@@ -116,24 +131,13 @@ bool recordPlacedFiles(const std::string& folder, const std::vector<std::string>
         dir += '/';
     auto record = readInstalledRecord(dir);
     for (const std::string& name : names) {
-        struct stat st {};
-        if (::stat((dir + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        const auto placed = fileTime(dir + name);
+        if (!placed)
             continue;
         OfferStand s;
         if (versionOf)
             s.version = versionOf(dir + name);
-        std::tm local {};
-        const std::time_t t = st.st_mtime;
-        if (::localtime_r(&t, &local)) {
-            EntryTime e;
-            e.year = local.tm_year + 1900;
-            e.month = local.tm_mon + 1;
-            e.day = local.tm_mday;
-            e.hour = local.tm_hour;
-            e.minute = local.tm_min;
-            e.second = local.tm_sec;
-            s.date = e;
-        }
+        s.date = placed;
         record[name] = s;
     }
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

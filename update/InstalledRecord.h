@@ -37,9 +37,21 @@ OfferStand offerOf(const UpdateFileEntry& e, bool dateSigned);
 OfferStand recordedStand(const UpdateFileEntry& e);
 
 // The stand of an installed file: the record's version, else the file's
-// own version note; the record's date. Empty when the file has neither a
-// record nor a note.
-OfferStand installedStand(const std::optional<OfferStand>& recorded, std::optional<std::uint64_t> note);
+// own version note; the record's date, and only for a file without a
+// record its modification time (fileTime), so that a target folder that
+// holds the file without a record of it refuses what it cannot compare.
+// Empty when there is no installed file (no record, no note, no time).
+OfferStand installedStand(const std::optional<OfferStand>& recorded, std::optional<std::uint64_t> note,
+                          std::optional<EntryTime> fileTime);
+
+// The modification time of the regular file at path in local time;
+// nothing for a missing file or one that is no regular file.
+std::optional<EntryTime> fileTime(const std::string& path);
+
+// A version as the record, the signature and the server's row write it:
+// the high and the low 32 bits of the version note as decimal numbers
+// joined by "-" (4.0.0.13 is "262144-13").
+std::string versionText(std::uint64_t version);
 
 enum class OfferAge {
     NotOlder,      // equal or newer by every value both have

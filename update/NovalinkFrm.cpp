@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -58,6 +59,27 @@ std::vector<unsigned> groupsOf(const passwd& pw)
     return {groups.begin(), groups.end()};
 }
 
+// The user a running client works for: the member who asked the install
+// service for it (the caller's id the service handed it), else the
+// process's own user.
+std::string askedBy(const files::RunningProgram& r)
+{
+    if (r.user != "root" && r.user != "0")
+        return r.user;
+    std::ifstream in("/proc/" + std::to_string(r.pid) + "/environ", std::ios::binary);
+    const std::string prefix = "CUSTRA_CALLER_UID=";
+    for (std::string entry; std::getline(in, entry, '\0');) {
+        if (entry.rfind(prefix, 0) != 0)
+            continue;
+        const std::string id = entry.substr(prefix.size());
+        if (id.empty() || id.size() > 10 || id.find_first_not_of("0123456789") != std::string::npos)
+            break;
+        const passwd* pw = ::getpwuid(static_cast<uid_t>(std::stoul(id)));
+        return (pw ? std::string(pw->pw_name) : id) + " über den Installationsdienst";
+    }
+    return r.user;
+}
+
 std::string aboutPageText()
 {
     // The maker's contact data.
@@ -80,7 +102,7 @@ const std::vector<std::string>& NovalinkFrm::suitePrograms()
 }
 
 NovalinkFrm::NovalinkFrm(std::string commandLine, std::optional<UtilorFunctions> utilor)
-    : Form("Novalink"), commandLine_(std::move(commandLine)), clientFolder_(ownFolder()), utilor_(utilor)
+    : Form("Novalink"), commandLine_(std::move(commandLine)), clientFolder_(userClientFolder()), utilor_(utilor)
 {
     setCaption(kCaption);
     setBorderStyle(1);  // fixed single
@@ -256,7 +278,7 @@ bool NovalinkFrm::startSteps()
             for (const files::RunningProgram& r : files::processesOf(p))
                 if (std::find(seen.begin(), seen.end(), r.pid) == seen.end()) {
                     seen.push_back(r.pid);
-                    others += "\r\nNovalink (Benutzer " + r.user + ", Prozess " + std::to_string(r.pid) + ")";
+                    others += "\r\nNovalink (Benutzer " + askedBy(r) + ", Prozess " + std::to_string(r.pid) + ")";
                 }
         if (!others.empty())
             return stop("Novalink wird bereits ausgeführt!\r\n" + others);

@@ -53,8 +53,8 @@ public:
     // The programs whose running instances block an update.
     static const std::vector<std::string>& suitePrograms();
     bool started() const { return started_; }
-    // The folder of downloads and the about page: the program's own folder
-    // unless a test sets another before the window loads.
+    // The folder of downloads and the about page: the user's client folder
+    // (userClientFolder) unless a test sets another before the window loads.
     void setClientFolder(std::string folder) { clientFolder_ = std::move(folder); }
     // Why the utility library could not be bound (the window was given none);
     // said when the client ends at its start.

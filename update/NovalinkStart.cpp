@@ -2,10 +2,15 @@
 // the program key.
 #include "update/NovalinkStart.h"
 
+#include "native/utilor/InstallRequest.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace novalink {
 
@@ -105,6 +110,31 @@ std::string programKey(std::string_view progName, std::string_view progVersion)
     if (first != '3' && first != '4')
         return {};
     return "Software\\ING. ZELM - Die Quillmarode GmbH\\" + std::string(progName) + (first == '3' ? "\\3.0" : "\\4.0");
+}
+
+void answerStarter(std::string_view answer)
+{
+    const char* v = std::getenv(installrequest::kStartNotifyVariable);
+    if (!v || !*v)
+        return;
+    char* end = nullptr;
+    const long fd = std::strtol(v, &end, 10);
+    ::unsetenv(installrequest::kStartNotifyVariable);
+    // The starter put the program folder first into the loader's path for
+    // this copy alone: the programs the client starts get the path as it was.
+    if (const char* path = std::getenv("LD_LIBRARY_PATH")) {
+        const std::string rest = std::string(path).find(':') == std::string::npos
+                                     ? std::string()
+                                     : std::string(path).substr(std::string(path).find(':') + 1);
+        if (rest.empty())
+            ::unsetenv("LD_LIBRARY_PATH");
+        else
+            ::setenv("LD_LIBRARY_PATH", rest.c_str(), 1);
+    }
+    if (*end != '\0' || fd < 3 || fd > 1023)
+        return;
+    (void)!::write(static_cast<int>(fd), answer.data(), answer.size());  // a starter that went hears nothing
+    ::close(static_cast<int>(fd));
 }
 
 }  // namespace novalink

@@ -47,6 +47,15 @@ struct UpdateKinds {
 // disabled and the distributable kind is selected.
 UpdateKinds chooseUpdateKinds(std::string_view luUpdateArt, bool terminalServer);
 
+// Answers the program that started this client as a copy, when it waits
+// for an answer (installrequest::kStartNotifyVariable names the
+// descriptor): "1" once the client runs, or "0" and why it ends at its
+// start. The descriptor is closed and the variable removed, and the program
+// folder the starter put first into LD_LIBRARY_PATH is taken out again, so
+// nothing of the hand-over reaches the programs the client starts; without
+// the variable nothing happens.
+void answerStarter(std::string_view answer);
+
 // The common settings key of the suite.
 std::string commonKey();
 

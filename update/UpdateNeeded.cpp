@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <ctime>
 
 namespace novalink {
 
@@ -24,15 +23,24 @@ std::string installedPath(const UpdateFileEntry& e)
 
 bool entryNeeded(const UpdateFileEntry& e, const InstalledFile& installed, bool distributableRun, bool thisPcSelected)
 {
-    bool newerByVersion = false;
-    if (e.hasVersion() && installed.exists && installed.version) {
-        const std::uint64_t offered = (static_cast<std::uint64_t>(e.versionHigh()) << 32) | e.versionLow();
-        if (offered < *installed.version)
-            return false;  // a downgrade, whatever the date says
-        newerByVersion = offered > *installed.version;
+    bool newer = !installed.exists;
+    if (installed.exists) {
+        const std::optional<std::uint64_t> version =
+            installed.recorded && installed.recorded->version ? installed.recorded->version : installed.version;
+        if (e.hasVersion() && version) {
+            const std::uint64_t offered = (static_cast<std::uint64_t>(e.versionHigh()) << 32) | e.versionLow();
+            if (offered < *version)
+                return false;  // a downgrade, whatever the date says
+            newer = offered > *version;
+        } else {
+            // The recorded date; the file's time only where the record has none.
+            const std::int64_t since = installed.recorded && installed.recorded->date
+                                           ? wallSeconds(*installed.recorded->date)
+                                           : installed.modified;
+            newer = wallSeconds(e.stamp) - since >= 1;
+        }
     }
-    const bool newerByDate = !installed.exists || wallSeconds(e.stamp) - installed.modified >= 1;
-    bool needed = newerByVersion || newerByDate || distributableRun;
+    bool needed = newer || distributableRun;
     if (thisPcSelected && !e.thisPcFlag)
         needed = false;
     if (!thisPcSelected && !e.distributableFlag)
@@ -48,11 +56,8 @@ InstalledFile inspectInstalled(const std::string& path,
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return f;
     f.exists = true;
-    std::tm local{};
-    const std::time_t t = st.st_mtime;
-    ::localtime_r(&t, &local);
-    f.modified = wallSeconds(EntryTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                       local.tm_min, local.tm_sec});
+    if (const auto t = fileTime(path))
+        f.modified = wallSeconds(*t);
     if (versionOf)
         f.version = versionOf(path);
     return f;

@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -36,6 +38,8 @@ constexpr std::size_t kMaxSignatureBytes = 4096;
 // The error code of a run whose files could not all be installed (the
 // replaced ones were put back).
 constexpr int kInstallFailed = 11;
+// How long END UPDATE may take after the run's transfer broke off or stalled.
+constexpr long kEndAfterProblemSeconds = 10;
 
 std::string slurp(const std::string& path)
 {
@@ -258,7 +262,22 @@ bool UpdateRun::transfer(const std::string& url, const std::string* body, const 
         cancelled_ = true;
         break;
     case http::Outcome::Failed:
-        host_.AddInfoLine("Probleme bei der Komunikation mit " + cfg_.server);
+        host_.AddInfoLine("Probleme bei der Kommunikation mit " + cfg_.server);
+        // What happened, for the line and the closing message.
+        if (r.timedOut && received > 0)
+            commProblem_ = "Die Übertragung der Datei " + file.substr(file.find_last_of('/') + 1) +
+                           " ist stehen geblieben: der Server " + cfg_.server + " hat " +
+                           std::to_string(cfg_.connection.lowSpeedSeconds) + " Sekunden lang keine Daten gesendet (" +
+                           grouped(received) + " von " + grouped(size) + " Bytes empfangen).";
+        else if (r.timedOut)
+            commProblem_ = "Der Server " + cfg_.server + " antwortet nicht (Zeitüberschreitung).";
+        else if (body == nullptr && received > 0)
+            commProblem_ = "Die Verbindung zum Server " + cfg_.server + " wurde während der Übertragung der Datei " +
+                           file.substr(file.find_last_of('/') + 1) + " unterbrochen (" + grouped(received) + " von " +
+                           grouped(size) + " Bytes empfangen).";
+        else
+            commProblem_ = "Der Server " + cfg_.server + " ist nicht erreichbar.";
+        host_.AddInfoLine(commProblem_);
         commError_ = true;
         break;
     }
@@ -275,10 +294,39 @@ void UpdateRun::report(const std::string& body)
     transfer(cgiEndpoint(cfg_.server), &body, {}, 0);
 }
 
+void UpdateRun::reportEnd(const std::string& body)
+{
+    // The server hears how every run it answered ended, also one whose
+    // transfer broke off or stalled; after such a problem the report may
+    // take only a short while, so a server that stalls does not hold the
+    // run's end.
+    if (cancelled_ || !answered_)
+        return;
+    if (!commError_) {
+        transfer(cgiEndpoint(cfg_.server), &body, {}, 0);
+        return;
+    }
+    http::ConnectionOptions quick = cfg_.connection;
+    quick.connectTimeoutSeconds = std::min<long>(quick.connectTimeoutSeconds, kEndAfterProblemSeconds);
+    quick.totalTimeoutSeconds = kEndAfterProblemSeconds;
+    client_.setOptions(quick);
+    const std::string kept = commProblem_;
+    const http::Result r = client_.post(cgiEndpoint(cfg_.server), body, [](std::string_view) { return true; },
+                                        [&](std::int64_t, std::int64_t) { return host_.processEvents(); });
+    client_.setOptions(cfg_.connection);
+    if (r.outcome == http::Outcome::Cancelled)
+        cancelled_ = true;
+    else if (r.outcome != http::Outcome::Complete)
+        host_.AddInfoLine("Das Ende des Updates konnte dem Server " + cfg_.server + " nicht gemeldet werden.");
+    commProblem_ = kept;
+}
+
 RunResult UpdateRun::run()
 {
     RunResult result;
     cancelled_ = false;
+    answered_ = false;
+    commProblem_.clear();
     runFolder_.clear();
     Fd lock;
     // Under the service the run stages its downloads in a folder of its
@@ -326,7 +374,7 @@ RunResult UpdateRun::run()
             return result;
         }
     }
-    if (!isPrivateFolder(folder)) {
+    if (!isPrivateFolder(folder) || (!cfg_.serviceMode && !isPrivateFolder(cfg_.clientFolder))) {
         host_.AddInfoLine("Das Download-Verzeichnis " + folder + " ist nicht geschützt!");
         result.refused = true;
         return result;
@@ -340,7 +388,7 @@ RunResult UpdateRun::run()
                         scrambler.Scramble(1, base::toAnsi(cfg_.exeName)), scrambler.Scramble(1, base::toAnsi(cfg_.osText)),
                         scrambler.Scramble(1, base::toAnsi(cfg_.userName)), base::toAnsi(cfg_.luStartPrg));
     const std::string answerFile = folder + "update.txt";
-    transfer(cgiEndpoint(cfg_.server), &body, answerFile, 0);
+    answered_ = transfer(cgiEndpoint(cfg_.server), &body, answerFile, 0);
     if (cancelled_) {
         ::unlink(answerFile.c_str());
         result.cancelled = true;
@@ -388,14 +436,32 @@ RunResult UpdateRun::run()
         break;
     }
 
+    std::string failure;  // the line of the refusal, shown again at the end
     if (code == 0) {
         std::int64_t bytes = 0;
+        int row = 0;
         for (UpdateFileEntry& e : answer.entries) {
+            ++row;
             e.targetFolder = folderFor(e.targetKey);
             // Without a target folder nothing is installed, so nothing is compared.
-            const InstalledFile installed =
+            InstalledFile installed =
                 e.targetFolder.empty() ? InstalledFile{} : inspectInstalled(installedPath(e), cfg_.versionOf);
+            if (installed.exists) {
+                const std::string path = installedPath(e);
+                const auto record = readInstalledRecord(e.targetFolder);
+                if (const auto r = record.find(path.substr(path.find_last_of('/') + 1)); r != record.end())
+                    installed.recorded = r->second;
+            }
             e.needed = entryNeeded(e, installed, distributableRun, cfg_.thisPcSelected);
+            // A file this client cannot place fails the whole run before
+            // anything is fetched: an update installed in part is no update.
+            if (e.needed && e.targetFolder.empty() && base::UCase(base::Trim(e.targetKey)) != "ONLYSHELLEXECUTE" &&
+                failure.empty()) {
+                failure = "Die Datei " + e.fileName + " (" + entryKey(row) + ") hat das Ziel \"" + e.targetKey +
+                          "\", für das es hier kein Verzeichnis gibt.";
+                host_.AddInfoLine(failure);
+                code = 10;
+            }
             if (e.needed)
                 bytes += e.size;
             Entry en;
@@ -403,7 +469,9 @@ RunResult UpdateRun::run()
             en.downloaded = folder + e.fileName;
             entries.push_back(std::move(en));
         }
-        if (bytes < 1) {
+        if (code != 0) {
+            // the unplaceable row ends the run
+        } else if (bytes < 1) {
             code = 2;
         } else if (!host_.confirmTransfer("Für das Update des Programmes " + cfg_.progName + " auf die Version " +
                                           answer.version + " sind " + grouped(bytes) + " Bytes zu übertragen.\n" +
@@ -421,7 +489,6 @@ RunResult UpdateRun::run()
     // Phase 2: the downloads.
     std::optional<sign::PublicKey> trusted;
     std::vector<Entry> unpacked;  // members of unpacked archives, installed after the entries
-    std::string failure;          // the log line of the refusal, shown again at the end
     if (code == 0) {
         host_.setAction("Übertragen der Dateien vom Novalink Server");
         trusted = sign::parsePublicKey(slurp(cfg_.trustedKeyFile));
@@ -465,7 +532,7 @@ RunResult UpdateRun::run()
             break;
         struct stat st {};
         if (::lstat(en.downloaded.c_str(), &st) != 0) {
-            failure = "Datei " + name + " wurde nicht übertragen!";
+            failure = commProblem_.empty() ? "Datei " + name + " wurde nicht übertragen!" : commProblem_;
             host_.AddInfoLine(failure);
             code = 8;
             break;
@@ -473,6 +540,7 @@ RunResult UpdateRun::run()
         // Why a file is refused, logged before the line of a faulty transfer;
         // a refused download is removed at once.
         std::string refusal;
+        const bool whole = st.st_size == e.size;  // else the transfer itself was faulty
         if (st.st_size < e.size)
             refusal = "Die Übertragung der Datei " + name + " wurde abgebrochen (" + grouped(st.st_size) + " von " +
                       grouped(e.size) + " Bytes).";
@@ -502,14 +570,17 @@ RunResult UpdateRun::run()
             const auto last = record.find(installed.substr(installed.find_last_of('/') + 1));
             refusal = ageRefusal(name, offerOf(e, en.dateSigned), cfg_.versionOf ? cfg_.versionOf(en.downloaded) : std::nullopt,
                                  installedStand(last == record.end() ? std::nullopt : std::optional(last->second),
-                                                cfg_.versionOf ? cfg_.versionOf(installed) : std::nullopt));
+                                                cfg_.versionOf ? cfg_.versionOf(installed) : std::nullopt,
+                                                fileTime(installed)));
         }
         en.signature = sigText;
         if (!refusal.empty()) {
             ::unlink(en.downloaded.c_str());
-            failure = "Datei " + name + " wurde fehlerhaft übertragen!";
             host_.AddInfoLine(refusal);
-            host_.AddInfoLine(failure);
+            // A file that came whole was refused, not faultily transferred:
+            // the closing message says why.
+            failure = whole ? refusal : "Datei " + name + " wurde fehlerhaft übertragen!";
+            host_.AddInfoLine(whole ? "Datei " + name + " wurde abgelehnt!" : failure);
             code = 10;
             break;
         }
@@ -544,15 +615,15 @@ RunResult UpdateRun::run()
                     const std::string why = ageRefusal(
                         m, offerOf(e, en.dateSigned), cfg_.versionOf ? cfg_.versionOf(folder + m) : std::nullopt,
                         installedStand(last == record.end() ? std::nullopt : std::optional(last->second),
-                                       cfg_.versionOf ? cfg_.versionOf(dir + m) : std::nullopt));
+                                       cfg_.versionOf ? cfg_.versionOf(dir + m) : std::nullopt, fileTime(dir + m)));
                     if (!why.empty()) {
                         host_.AddInfoLine(why);
-                        failure = "Datei " + name + " wurde fehlerhaft übertragen!";
+                        failure = why;
                         code = 10;
                     }
                 }
                 if (code != 0) {
-                    host_.AddInfoLine(failure);
+                    host_.AddInfoLine("Datei " + name + " wurde abgelehnt!");
                     for (const std::string& m : *members)
                         ::unlink((folder + m).c_str());
                     break;
@@ -594,14 +665,18 @@ RunResult UpdateRun::run()
             code = kInstallFailed;
     }
     result.errorCode = code;
-    report(endUpdateBody(code, answer.sessionId));
+    reportEnd(endUpdateBody(code, answer.sessionId));
+    // A run that installed nothing keeps none of its downloads.
+    if (code != 0 || result.installFailed)
+        clearFolder(folder);
     if (cancelled_) {
         result.cancelled = true;
         return result;
     }
 
     if (result.installFailed) {
-        host_.message("Das Update für das Programm " + cfg_.progName +
+        host_.message((installProblem_.empty() ? std::string() : installProblem_ + "\n\n") +
+                          "Das Update für das Programm " + cfg_.progName +
                           " konnte nicht durchgeführt werden. Die bisherigen Dateien wurden wiederhergestellt.",
                       false);
     } else if (code == 0 && !distributableRun) {
@@ -612,6 +687,9 @@ RunResult UpdateRun::run()
         host_.message("Sie verfügen über die aktuellste Version!", false);
     } else if (code == 9) {
         host_.message("Novalink wurde vorzeitig beendet!", false);
+    } else if (code == 6 && !commProblem_.empty()) {
+        host_.message(commProblem_ + "\n\nDas Update für das Programm " + cfg_.progName + " wurde nicht durchgeführt.",
+                      false);
     } else if (code == 5 || code == 6 || (code == 10 && failure.empty())) {
         host_.message(notAvailable, false);
     } else if (code != 0) {
@@ -644,6 +722,15 @@ bool UpdateRun::install(std::vector<Entry>& entries)
     const auto trusted = sign::parsePublicKey(slurp(cfg_.trustedKeyFile));
     bool ok = static_cast<bool>(trusted);
     std::string failedName;
+    installProblem_.clear();
+    // Whose rights a target is written with, for the line that says why it
+    // could not be.
+    auto whose = [this](const Entry& en) {
+        if (!en.asCaller)
+            return std::string();
+        const passwd* pw = ::getpwuid(static_cast<uid_t>(cfg_.callerUid));
+        return " mit den Rechten des Benutzers " + (pw ? std::string(pw->pw_name) : std::to_string(cfg_.callerUid));
+    };
     const double count = static_cast<double>(entries.size());
 
     // Stage every needed file inside its target folder.
@@ -673,8 +760,11 @@ bool UpdateRun::install(std::vector<Entry>& entries)
         const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
         Fd dir(as.ok() ? ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
         if (!dir || !in) {
-            if (!dir)
-                host_.AddInfoLine("Das Zielverzeichnis " + target + " ist nicht zugänglich.");
+            if (!dir) {
+                installProblem_ = "Das Zielverzeichnis " + target + " ist" + whose(en) + " nicht zugänglich (" +
+                                  std::strerror(errno) + ").";
+                host_.AddInfoLine(installProblem_);
+            }
             ok = false;
             failedName = en.e.fileName;
             break;
@@ -694,7 +784,9 @@ bool UpdateRun::install(std::vector<Entry>& entries)
         en.tempName = "." + en.e.fileName + ".novalink-" + std::to_string(::getpid());
         Fd out(::openat(dir.fd, en.tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (!out) {
-            host_.AddInfoLine("Im Zielverzeichnis " + target + " kann keine Datei angelegt werden.");
+            installProblem_ = "Im Zielverzeichnis " + target + " kann" + whose(en) + " keine Datei angelegt werden (" +
+                              std::strerror(errno) + ").";
+            host_.AddInfoLine(installProblem_);
             en.tempName.clear();
             ok = false;
             failedName = en.e.fileName;

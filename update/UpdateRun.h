@@ -122,6 +122,9 @@ private:
     bool transfer(const std::string& url, const std::string* body, const std::string& file, std::int32_t size,
                   const std::function<void(std::string_view)>& observer = {});
     void report(const std::string& body);
+    // END UPDATE: sent for every run the server answered, also after a
+    // transfer that broke off (then bounded in time).
+    void reportEnd(const std::string& body);
     bool install(std::vector<Entry>& entries);
     std::string folderFor(const std::string& key) const;
 
@@ -130,6 +133,9 @@ private:
     http::Client& client_;
     bool commError_ = false;
     bool cancelled_ = false;
+    bool answered_ = false;    // START UPDATE got an answer: the server knows the run
+    std::string commProblem_;  // what went wrong with the last transfer that failed
+    std::string installProblem_;  // why a file could not be placed
     double overallValue_ = 0;
     double overallMax_ = 0;
     std::string runFolder_;  // the run's own download folder under the service

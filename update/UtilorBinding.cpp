@@ -6,6 +6,8 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+
+#include <filesystem>
 #include <unistd.h>
 
 #include <climits>
@@ -62,6 +64,19 @@ std::string ownFolder()
         return "./";
     std::string path(buffer, static_cast<std::size_t>(n));
     return path.substr(0, path.find_last_of('/') + 1);
+}
+
+std::string userClientFolder()
+{
+    std::error_code ec;
+    std::string temp = std::filesystem::temp_directory_path(ec).string();
+    if (ec || temp.empty())
+        temp = "/tmp";
+    if (temp.back() != '/')
+        temp += '/';
+    const std::string folder = temp + "custra-novalink-" + std::to_string(::geteuid()) + "/";
+    ::mkdir(folder.c_str(), 0700);  // an existing one is checked by the run before it is used
+    return folder;
 }
 
 namespace {

@@ -31,6 +31,13 @@ std::optional<UtilorFunctions> bindUtilor(const std::string& path, std::string* 
 // The folder of the running program file, with a closing "/".
 std::string ownFolder();
 
+// The client's own folder for its downloads and its about page: the
+// user's folder <temp>/custra-novalink-<uid>/ of the temporary folder (the
+// one the main program copies the client into), made 0700 when missing;
+// never the program folder, which a run must leave as the installation
+// made it.
+std::string userClientFolder();
+
 // The library the client of commandLine binds: under the install service
 // the installation's own library in the program folder of the machine
 // settings; else the copy beside the running program ("UtilorCopy.so"), or

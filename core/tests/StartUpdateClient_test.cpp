@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 using namespace core;
 
@@ -133,6 +134,20 @@ TEST_F(StartUpdateClientTest, ANonMemberIsToldWhichGroupAdmits)
                   " ist für die Zelm Novalink-Funktion auf diesem Gerät nicht zugelassen: zugelassen sind die Mitglieder "
                   "der Gruppe nogroup." + admin);
     EXPECT_EQ(ElevatedStartOutcome(-3).event, 606);
+    // A configuration that names no group yet admits nobody: said so, not
+    // the socket's group of root.
+    {
+        std::ofstream(svc + "/sertavo.conf") << "Group=\nProgram=/opt/custra/Novalink\n";
+    }
+    EXPECT_EQ(ElevatedStartOutcome(-3).message,
+              "Ihr Benutzer " + std::string(me->pw_name) +
+                  " ist für die Zelm Novalink-Funktion auf diesem Gerät nicht zugelassen: die Einstellungen des "
+                  "Installationsdienstes (" + svc + "/sertavo.conf) nennen noch keine Gruppe, deren Mitglieder "
+                  "zugelassen sind." + admin);
+    {
+        std::ofstream(svc + "/sertavo.conf") << "# the office\n  group = nogroup\n";
+    }
+    EXPECT_NE(ElevatedStartOutcome(-3).message.find("der Gruppe nogroup."), std::string::npos);
     ASSERT_EQ(::chown(socketPath.c_str(), 0, ::getegid()), 0);
     EXPECT_EQ(ElevatedStartOutcome(-3).message,
               "Die Zelm Novalink-Funktion für Benutzer wurde auf diesem Gerät nicht installiert oder aktiviert!" + admin);
@@ -180,7 +195,8 @@ TEST_F(StartUpdateClientTest, AdministratorStartsTheCopyDirectlyAndTheProgramEnd
     const std::string fifo = dir() + "/args.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     writeFile(dir() + "/programm/Novalink",
-              "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > '" + fifo + "'\n");
+              "#!/bin/sh\nprintf 1 >&$CUSTRA_START_NOTIFY_FD\n"
+              "for a in \"$0\" \"$@\" \"$LD_LIBRARY_PATH\"; do printf '%s\\n' \"$a\"; done > '" + fifo + "'\n");
     ::chmod((dir() + "/programm/Novalink").c_str(), 0755);
     writeFile(dir() + "/programm/libUtilor.so", "lib");
     ui.answerMsgBox(forms::vbOK, "nun beendet werden");
@@ -193,9 +209,49 @@ TEST_F(StartUpdateClientTest, AdministratorStartsTheCopyDirectlyAndTheProgramEnd
     EXPECT_TRUE(ended);
     const std::string args = readFile(fifo);
     EXPECT_EQ(args, copies() + "NovalinkCopy\n/gProgName=Zelm Custra\n/gEXEName=Korvane\n/gProgVersion=4.00.012\n"
-                               "/User=anna\n/LUStartPrg=Korvane\n/LUUpdateArt=\n");
+                               "/User=anna\n/LUStartPrg=Korvane\n/LUUpdateArt=\n" +
+                               dir() + "/programm" +
+                               (std::getenv("LD_LIBRARY_PATH") ? ":" + std::string(std::getenv("LD_LIBRARY_PATH")) : "") +
+                               "\n");
+    // The copy alone in the temporary folder finds its libraries in the
+    // program folder.
     EXPECT_EQ(args.find("StartAsService"), std::string::npos);
     EXPECT_EQ(eventAt(readFile(programLog()), 2), 601);
+}
+
+// A copy that cannot start (its libraries not found: the loader ends it
+// with 127 before it runs a line of its own) or that ends at its start
+// with a reason is told to the user while the program is still there; the
+// program stays and logs event 608.
+TEST_F(StartUpdateClientTest, ACopyThatDoesNotStartIsToldAndTheProgramStays)
+{
+    struct Row {
+        const char* script;
+        std::string why;
+    };
+    const Row rows[] = {
+        {"exit 127", "Eine Bibliothek, die er braucht, wurde nicht gefunden (Fehlernummer 127)."},
+        {"exit 3", "Er wurde sofort mit dem Code 3 beendet."},
+        {"printf '0Novalink beendet ohne Fenster: keine Anzeige\\n' >&$CUSTRA_START_NOTIFY_FD; exit 1",
+         "Novalink beendet ohne Fenster: keine Anzeige"},
+    };
+    int record = 2;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.script);
+        writeFile(dir() + "/programm/Novalink", std::string("#!/bin/sh\n") + r.script + "\n");
+        ::chmod((dir() + "/programm/Novalink").c_str(), 0755);
+        writeFile(dir() + "/programm/libUtilor.so", "lib");
+        ui.answerMsgBox(forms::vbOK, "nun beendet werden");
+        StartUpdateClient();
+        EXPECT_FALSE(forms::programEnded());
+        const auto boxes = ui.messageBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().caption, "Fehler");
+        EXPECT_EQ(boxes.back().text, "Der Novalink Client " + copies() + "NovalinkCopy konnte nicht gestartet werden.\r\n\r\n" +
+                                         r.why + "\r\n\r\nZelm Custra bleibt geöffnet.");
+        EXPECT_EQ(eventAt(readFile(programLog()), record), 608);
+        ++record;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -20,7 +22,9 @@ int main(int argc, char** argv)
     const fs::path program = files::startedProgramPath(argc > 0 ? argv[0] : "");
     const std::string folder = program.parent_path().string();
     // Started from the desktop the current folder is the user's: the
-    // control file lies in the program folder then.
+    // control file lies in the program folder then. A report file named
+    // relative to the folder the program was started in stays that file.
+    const fs::path started = fs::current_path(ec);
     if (!fs::exists("Diagvel.yqdini", ec) && !fs::exists("Diagvel.ini", ec) && !folder.empty())
         fs::current_path(folder, ec);
     diagnostics::RegisterReportFileType(diagnostics::RegistrationDataFolder(program.string()), program.string());
@@ -28,7 +32,11 @@ int main(int argc, char** argv)
     doc.m_strProgramFolder = folder;
     std::unique_ptr<diagnostics::CMainFrame> frame;
     return qtbackend::run(argc, argv, [&] {
-        if (!diagnostics::StartDiagvel(doc, frame, forms::commandArgs()))
+        std::vector<std::string> args = forms::commandArgs();
+        for (std::string& a : args)
+            if (!a.empty() && a[0] != '/' && !started.empty())
+                a = (started / a).string();
+        if (!diagnostics::StartDiagvel(doc, frame, args))
             forms::End();
     });
 }

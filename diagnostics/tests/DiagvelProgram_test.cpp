@@ -7,11 +7,13 @@
 #include "diagnostics/DiagvelCommands.h"
 #include "diagnostics/DiagvelDoc.h"
 #include "diagnostics/DiagvelStart.h"
+#include "diagnostics/DiagUtils.h"
 
 #include "DiagTestSupport.h"
 #include "platform/files/Process.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -25,10 +27,21 @@ protected:
     {
         DiagTest::SetUp();
         ::setenv("XDG_CACHE_HOME", path("cache").c_str(), 1);
+        // The user's documents folder of the desktop's user folders: none
+        // configured, so ~/Documents.
+        ::setenv("XDG_CONFIG_HOME", path("config").c_str(), 1);
+        if (const char* h = std::getenv("HOME"))
+            home_ = h;
+        ::setenv("HOME", path("home").c_str(), 1);
+        fs::create_directories(path("home/Documents"));
     }
+    std::optional<std::string> home_;
     void TearDown() override
     {
         ::unsetenv("XDG_CACHE_HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+        if (home_)
+            ::setenv("HOME", home_->c_str(), 1);
         DiagTest::TearDown();
     }
 };
@@ -54,17 +67,41 @@ TEST_F(ProgramTest, LocalProfileSaveAndReopen)
     EXPECT_EQ(frame->MenuItem(cmdPrint)->Caption(), "&Drucken...");
     EXPECT_EQ(frame->MenuItem(cmdPrint)->shortcutText(), "Strg+P");
 
+    // The save dialog offers the user's documents folder, not the program
+    // folder the program runs in.
     const std::string saved = path("Profil.yq4d");
-    ui.answerFile(forms::DialogKind::Save, saved);
+    std::string proposed;
+    ui.answerDialog(forms::DialogKind::Save, [&](forms::DialogRequest& r) {
+        proposed = r.fileName;
+        r.fileName = saved;
+        return true;
+    });
     frame->Execute(cmdSaveAs);
+    EXPECT_EQ(proposed, path("home") + "/Documents/Lokales Profil");
     ASSERT_TRUE(fs::exists(saved));
     EXPECT_EQ(frame->Caption(), "Profil.yq4d - Quillmarode Diagnose (V1.0.1.41)");
     EXPECT_EQ(read(saved).substr(1, 8), "YQD V001");
     forms::Unload(*frame);
 
+    // A new start with the report file (a double click on it): nothing of
+    // the first run's control file is left in the process, and the hot-line
+    // recipient still comes from the product's settings. The frame shows
+    // before the report fills it.
+    g_strControlFile.clear();
+    ResetControlFilePath();
     CDiagvelDoc again;
     std::unique_ptr<CMainFrame> second;
+    bool frameBeforeReport = false;
+    ui.onDoEvents([&] {
+        for (forms::Form* f : forms::Forms())
+            if (f->Name() == "CMainFrame" && f->Visible() && again.m_title.empty())
+                frameBeforeReport = true;
+    });
     ASSERT_TRUE(StartDiagvel(again, second, {saved}));
+    ui.onDoEvents({});
+    EXPECT_TRUE(frameBeforeReport);
+    EXPECT_EQ(again.m_strHotlineMailAddress, "SMTP:hotline@custra.de");
+    EXPECT_EQ(again.m_strHotlineMailName, "Hotline");
     EXPECT_EQ(again.m_title, "Profil.yq4d");
     EXPECT_EQ(static_cast<const SystemData&>(again), static_cast<const SystemData&>(doc));
     forms::Unload(*second);

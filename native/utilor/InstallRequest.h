@@ -49,6 +49,12 @@ inline constexpr std::int32_t kAnswerNotAdmitted = -3; // caller not in the admi
 inline constexpr std::int32_t kAnswerRefused = -4;     // item malformed, out of order or its value refused
 inline constexpr std::int32_t kAnswerRunRefused = -5;  // the copy is not the permitted program, or the start failed
 
+// The variable that names, in a client copy that the program starts
+// directly, the descriptor on which the copy answers "1" once it runs, or
+// "0" and a line why it ends at its start; a copy that cannot start at all
+// (a library missing) closes it without an answer.
+inline constexpr const char* kStartNotifyVariable = "CUSTRA_START_NOTIFY_FD";
+
 // The folder that holds socket and configuration while $CUSTRA_SERTAVO_DIR
 // names one (tests, a private instance); "" for the system's places.
 inline std::string privateFolder()

@@ -324,6 +324,8 @@ Margins cupsMargins(const std::string& deviceName, const std::string& media)
 
 int toPixels(int tenthMm, int dpi) { return static_cast<int>(std::lround(tenthMm * dpi / 254.0)); }
 
+} // namespace
+
 std::string documentsFolder()
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -331,8 +333,6 @@ std::string documentsFolder()
         dir = QDir::homePath() + QStringLiteral("/Documents");
     return dir.toStdString();
 }
-
-} // namespace
 
 std::optional<PaperSize> findPaperSize(int code)
 {

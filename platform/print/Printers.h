@@ -67,6 +67,10 @@ PrinterInfo defaultPrinter();
 // The printer with that device name (exact comparison); nullopt when none.
 std::optional<PrinterInfo> findPrinter(std::string_view deviceName);
 
+// The user's documents folder: the desktop's user folder for documents,
+// else ~/Documents (it may not exist yet).
+std::string documentsFolder();
+
 // The file a PDF job writes when the caller gives none: title (characters
 // that a file name cannot hold replaced by "_", "Dokument" when empty) plus
 // ".pdf" in the user's documents folder (the desktop's user folder for

@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,7 +156,7 @@ void syncFolder(const std::string& folder)
 class HiveAccess {
 public:
     explicit HiveAccess(Hive hive)
-        : name_(hiveName(hive)), folder_(registryFolder()), file_(files::joinPath(folder_, name_ + ".reg")),
+        : name_(hiveName(hive)), folder_(hiveFolder(hive)), file_(files::joinPath(folder_, name_ + ".reg")),
           lockFile_(file_ + ".lock")
     {
     }
@@ -371,6 +372,35 @@ std::string registryFolder()
     if (const char* dir = std::getenv("CUSTRA_REGISTRY_DIR"); dir && *dir)
         return dir;
     return files::joinPath(files::userDataFolder(), "custra/registry");
+}
+
+std::string machineRegistryFolder()
+{
+    if (const char* dir = std::getenv("CUSTRA_MACHINE_REGISTRY_DIR"); dir && *dir)
+        return dir;
+    if (const char* dir = std::getenv("CUSTRA_REGISTRY_DIR"); dir && *dir)
+        return dir;
+    // The library's own file: the loader found it in the program folder.
+    Dl_info info {};
+    if (::dladdr(reinterpret_cast<const void*>(&machineRegistryFolder), &info) != 0 && info.dli_fname &&
+        info.dli_fname[0] == '/') {
+        const std::string library = info.dli_fname;
+        return files::joinPath(library.substr(0, library.find_last_of('/')), "registry");
+    }
+    return registryFolder();  // a program linked statically has no folder of its own: the user's
+}
+
+std::string hiveFolder(Hive hive)
+{
+    switch (hive) {
+    case Hive::LocalMachine:
+    case Hive::ClassesRoot:
+        return machineRegistryFolder();
+    case Hive::CurrentUser:
+    case Hive::Users:
+        return registryFolder();
+    }
+    return registryFolder();
 }
 
 bool keyExists(Hive hive, std::string_view path)

@@ -4,9 +4,11 @@
 // empty value name is the key's default value.
 //
 // Storage: one REGEDIT4 text file per hive, <folder>/HKEY_CURRENT_USER.reg
-// and so on, where <folder> is $CUSTRA_REGISTRY_DIR, else
-// <user data folder>/custra/registry (read at every call, so tests point it
-// at a temporary folder). The file is UTF-8 (texts are UTF-8 in memory, and
+// and so on. The user's own hives (current user, users) lie in the user's
+// folder, $CUSTRA_REGISTRY_DIR, else <user data folder>/custra/registry;
+// the installation's hives (local machine, classes) belong to every user of
+// the installation and lie beside its program folder (machineRegistryFolder).
+// Both are read at every call, so tests point them at a temporary folder. The file is UTF-8 (texts are UTF-8 in memory, and
 // UTF-8 keeps every character; REGEDIT4 proper is ANSI), lines end in CR LF.
 //
 // Every change locks the hive (an OFD lock on <hive>.reg.lock, which also
@@ -104,8 +106,20 @@ bool deleteValue(Hive hive, std::string_view path, std::string_view name);
 std::vector<std::string> subkeyNames(Hive hive, std::string_view path);
 std::vector<std::pair<std::string, Value>> values(Hive hive, std::string_view path);
 
-// The folder that holds the hive files now.
+// The folder that holds the user's own hive files now.
 std::string registryFolder();
+
+// The folder of the installation's hives (local machine, classes), which
+// every user of the installation reads and only those who may write the
+// installation change: $CUSTRA_MACHINE_REGISTRY_DIR; else
+// $CUSTRA_REGISTRY_DIR (one folder for every hive: tests, the install
+// service's RegistryFolder); else "registry" in the folder of the library
+// this code was loaded from, which is the installation's program folder
+// (a program's copy elsewhere loads its libraries from there).
+std::string machineRegistryFolder();
+
+// The folder of one hive's file.
+std::string hiveFolder(Hive hive);
 
 // Replaces %NAME% references by the environment's values (names without
 // regard to case); TEMP and TMP default to the temporary folder. Unknown

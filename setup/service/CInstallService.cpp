@@ -147,6 +147,14 @@ bool CInstallService::OnInit()
         return false;
     }
     std::memcpy(addr.sun_path, where.c_str(), where.size() + 1);
+    // The socket's folder (/run/sertavo) is systemd's to make for the
+    // socket unit; in the foreground the service makes it, readable by all
+    // so members reach the socket, which its own mode guards.
+    const std::string folder = where.substr(0, where.find_last_of('/'));
+    if (!folder.empty() && ::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        WriteTrace("the socket's folder " + folder + " cannot be made: " + std::strerror(errno));
+        return false;
+    }
     struct stat st {};
     if (::lstat(where.c_str(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode)) {
@@ -162,8 +170,12 @@ bool CInstallService::OnInit()
     mode_t old = ::umask(0117);
     int r = ::bind(listenFd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
     ::umask(old);
-    if (r != 0)
+    if (r != 0) {
+        const int e = errno;
+        WriteTrace("the socket " + where + " cannot be made: " + std::strerror(e));
+        errno = e;
         return false;
+    }
     ownSocket_ = true;
     ::chmod(where.c_str(), 0660);
     ServiceConfig c = readConfig(configPath());

@@ -106,10 +106,12 @@ bool CNTService::HandleSwitches(int argc, char** argv)
         return true;
     }
     if (::strcasecmp(s, "-i") == 0) {
+        std::string failed;  // the file or folder of a step that failed
         if (QueryInstalled()) {
             std::printf("%s is already installed\n", name_.c_str());
-        } else if (int e = InstallUnits(ownPath()); e && e != kNoServiceManager) {
-            std::printf("%s failed to install. Error %d\n", name_.c_str(), e);
+        } else if (int e = InstallUnits(ownPath(), &failed); e && e != kNoServiceManager) {
+            std::printf("%s failed to install. Error %d (%s: %s)\n", name_.c_str(), e, std::strerror(e),
+                        failed.c_str());
             exitCode_ = 1;
         } else {
             std::printf("%s installed\n", name_.c_str());

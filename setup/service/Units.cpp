@@ -2,7 +2,6 @@
 #include "setup/service/Units.h"
 
 #include "native/utilor/InstallRequest.h"
-#include "platform/registry/Registry.h"
 #include "setup/service/ServiceConfig.h"
 
 #include <cerrno>
@@ -74,6 +73,21 @@ std::string folderOf(const std::string& path)
     if (cut == std::string::npos)
         return ".";
     return cut == 0 ? std::string("/") : path.substr(0, cut);
+}
+
+// mkdir -p of folder (0755, readable by all): 0 or errno, with the folder
+// that could not be made in what.
+int makeFolders(const std::string& folder, std::string& what)
+{
+    for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+        const std::string part = folder.substr(0, at);
+        if (!part.empty() && ::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            what = part;
+            return errno;
+        }
+        if (at == std::string::npos)
+            return 0;
+    }
 }
 
 // One call of the manager's method without an answer of interest: 0 or errno.
@@ -150,30 +164,43 @@ bool QueryInstalled()
     return exists(unitPath(kSocketUnit)) && exists(unitPath(kServiceUnit));
 }
 
-int InstallUnits(const std::string& programPath)
+int InstallUnits(const std::string& programPath, std::string* failed)
 {
+    std::string what;
+    auto fail = [&](int e, const std::string& path) {
+        if (failed)
+            *failed = path;
+        return e;
+    };
     const std::string config = installrequest::configPath();
     if (!exists(config)) {
-        const std::string folder = folderOf(config);
-        if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
-            return errno;
+        if (int e = makeFolders(folderOf(config), what))
+            return fail(e, what);
+        // No settings folder of its own: the started client reads the
+        // installation's settings beside its program folder.
         const std::string client = folderOf(programPath) + "/Novalink";
-        if (int e = writeFile(config, defaultConfigText(client, registry::registryFolder())))
-            return e;
+        if (int e = writeFile(config, defaultConfigText(client, "")))
+            return fail(e, config);
     }
     ServiceConfig c = readConfig(config);
     std::string group = "root";
     if (c.loaded && !c.group.empty())
         group = c.group;
-    if (::mkdir(unitFolder().c_str(), 0755) != 0 && errno != EEXIST)
-        return errno;
+    // A fresh machine may lack the whole folder (/usr/local/lib/systemd).
+    if (int e = makeFolders(unitFolder(), what))
+        return fail(e, what);
     int e = writeFile(unitPath(kSocketUnit), socketUnitText(installrequest::socketPath(), group));
-    if (!e)
-        e = writeFile(unitPath(kServiceUnit), serviceUnitText(programPath));
-    if (!e)
+    if (e)
+        fail(e, unitPath(kSocketUnit));
+    if (!e && (e = writeFile(unitPath(kServiceUnit), serviceUnitText(programPath))))
+        fail(e, unitPath(kServiceUnit));
+    if (!e) {
         e = reloadManager();
-    if (e && noServiceManager(e))
-        return kNoServiceManager;
+        if (e && noServiceManager(e))
+            return kNoServiceManager;
+        if (e)
+            fail(e, "systemd (Reload)");
+    }
     if (e) {
         // Not installed: no unit file makes a later run say it is.
         for (const char* unit : {kSocketUnit, kServiceUnit})

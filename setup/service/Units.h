@@ -25,8 +25,10 @@ bool QueryInstalled();
 // systemd): the units wait for one.
 constexpr int kNoServiceManager = -1;
 // 0 done, kNoServiceManager, else the error number (errno) of the step that
-// failed; a failed installation leaves no unit file behind.
-int InstallUnits(const std::string& programPath);
+// failed, with the file or folder of that step in failed when given; the
+// folders it writes into are made when missing; a failed installation
+// leaves no unit file behind.
+int InstallUnits(const std::string& programPath, std::string* failed = nullptr);
 // Stops and disables the units when a manager runs, then deletes them.
 int RemoveUnits();
 // True when the error number of a manager call means that no manager is

@@ -5,6 +5,9 @@
 
 #include <grp.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 using namespace setuptest;
@@ -81,7 +84,9 @@ TEST_F(ServiceSwitchesTest, InstallReportAndRemove)
     EXPECT_NE(conf.find("\nGroup=\n"), std::string::npos) << conf;
     EXPECT_NE(conf.find("\nProgram=" + fs::path(kProgram).parent_path().string() + "/Novalink\n"), std::string::npos)
         << conf;
-    EXPECT_NE(conf.find("\nRegistryFolder=" + (tmp.path() / "registry").string() + "\n"), std::string::npos) << conf;
+    // No settings folder of its own: the client reads the installation's
+    // settings beside its program folder.
+    EXPECT_NE(conf.find("\nRegistryFolder=\n"), std::string::npos) << conf;
     // Loaded, but neither enabled nor started: on demand.
     EXPECT_EQ(calls(), (std::vector<std::string>{"Reload"}));
 
@@ -198,7 +203,15 @@ TEST_F(ServiceSwitchesTest, WithoutAServiceManagerTheUnitsAreWrittenAndRemoved)
     local.set("CUSTRA_UNIT_DIR", (tmp.path() / "datei" / "units").string());
     fs::remove(tmp.path() / "out");
     EXPECT_EQ(runToEnd({SERTAVO_PROGRAM, "-i"}, tmp.path() / "out", tmp.path() / "err"), 1);
-    EXPECT_EQ(slurp(tmp.path() / "out"), "Sertavo failed to install. Error 20\n");
+    EXPECT_EQ(slurp(tmp.path() / "out"), "Sertavo failed to install. Error 20 (" + std::string(std::strerror(ENOTDIR)) +
+                                             ": " + (tmp.path() / "datei" / "units").string() + ")\n");
+    // A fresh machine lacks the unit folder and the folders above it
+    // (/usr/local/lib/systemd/system), and the configuration's folder: made.
+    local.set("CUSTRA_UNIT_DIR", (tmp.path() / "usr/local/lib/systemd/system").string());
+    local.set("CUSTRA_SERTAVO_DIR", (tmp.path() / "etc/custra").string());
+    EXPECT_EQ(runToEnd({SERTAVO_PROGRAM, "-i"}, tmp.path() / "out", tmp.path() / "err"), 0) << slurp(tmp.path() / "out");
+    EXPECT_TRUE(fs::exists(tmp.path() / "usr/local/lib/systemd/system/sertavo.socket"));
+    EXPECT_TRUE(fs::exists(tmp.path() / "etc/custra/sertavo.conf"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/forms/Runtime.h"
 #include "platform/qt/QtBackend.h"
 #include "update/NovalinkFrm.h"
+#include "update/NovalinkStart.h"
 #include "update/UtilorBinding.h"
 
 #include <cstdio>
@@ -38,9 +39,11 @@ int main(int argc, char** argv)
             "Novalink beendet ohne Fenster: keine Anzeige (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt)";
         std::fprintf(stderr, "%s\n", line.c_str());
         ::syslog(LOG_USER | LOG_WARNING, "%s", line.c_str());
+        novalink::answerStarter("0" + line + "\n");
         return 1;
     }
     return qtbackend::run(argc, argv, [] {
+        novalink::answerStarter("1");
         const std::string line = forms::Command();
         std::string why;
         auto library = novalink::bindClientLibrary(line, &why);

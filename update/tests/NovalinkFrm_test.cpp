@@ -270,6 +270,35 @@ TEST_F(Window, OnlyAClientOfThisInstallationEndsTheStart)
     stopStarted(other);
 }
 
+// A client the install service started for a member runs as root; a second
+// member who asks meanwhile is told whose client it is: the member who
+// asked for it (the caller's id the service handed it), not root.
+TEST_F(Window, TheServicesClientIsNamedWithTheMemberWhoAskedForIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the service's clients run as root";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const std::string mine = tmp.path() + "/prog";
+    ASSERT_EQ(std::system(("mkdir -p " + mine + " && cp /bin/sleep " + mine + "/Novalink").c_str()), 0);
+    registry::setValue(Hive::LocalMachine, programKey("Zelm Custra", "4.00.012"), "glExePf", Value::string(mine + "/"));
+    ::setenv("CUSTRA_CALLER_UID", std::to_string(nobody->pw_uid).c_str(), 1);
+    const pid_t running = startAs(mine + "/Novalink");
+    ::unsetenv("CUSTRA_CALLER_UID");
+    {
+        forms::TestBackend ui;
+        const std::string text = "Novalink wird bereits ausgeführt!\r\n\r\nNovalink (Benutzer nobody über den "
+                                 "Installationsdienst, Prozess " + std::to_string(running) + ")";
+        ui.answerMsgBox(forms::vbOK, text);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(startEndsTheClient());
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(ui.messageBoxes().size(), 1u);
+        EXPECT_EQ(ui.messageBoxes()[0].text, text);
+    }
+    stopStarted(running);
+}
+
 // A process forked from this one runs the same program file: the client
 // started in it is not ended by its own parent, as if that were another.
 TEST_F(Window, AClientInAForkedProcessIsNotEndedByItsParent)

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 namespace novalink {
 namespace {
 
@@ -115,6 +121,47 @@ TEST(ProgramKey, ByTheVersionsFirstCharacter)
     EXPECT_EQ(programKey("Zelm Custra", "3.10.001"), "Software\\ING. ZELM - Die Quillmarode GmbH\\Zelm Custra\\3.0");
     EXPECT_EQ(programKey("Zelm Custra", "5.00.000"), "");
     EXPECT_EQ(programKey("Zelm Custra", ""), "");
+}
+
+// The copy the main program started answers on the descriptor it was
+// given, once, and hands nothing of the hand-over on: the descriptor is
+// closed, its variable gone, the program folder out of the loader's path.
+TEST(AnswerStarter, AnswersOnceAndHandsNothingOn)
+{
+    struct Row {
+        const char* path;  // LD_LIBRARY_PATH as the starter set it
+        const char* left;  // nullptr: unset afterwards
+    };
+    const Row rows[] = {{"/opt/custra/Korvane", nullptr}, {"/opt/custra/Korvane:/usr/local/lib", "/usr/local/lib"}};
+    const char* before = std::getenv("LD_LIBRARY_PATH");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path);
+        int p[2];
+        ASSERT_EQ(::pipe(p), 0);
+        ::setenv("CUSTRA_START_NOTIFY_FD", std::to_string(p[1]).c_str(), 1);
+        ::setenv("LD_LIBRARY_PATH", r.path, 1);
+        answerStarter("1");
+        char buffer[8] = {};
+        EXPECT_EQ(::read(p[0], buffer, sizeof buffer), 1);
+        EXPECT_EQ(buffer[0], '1');
+        EXPECT_EQ(::read(p[0], buffer, sizeof buffer), 0);  // the client's end is closed
+        ::close(p[0]);
+        EXPECT_EQ(std::getenv("CUSTRA_START_NOTIFY_FD"), nullptr);
+        const char* left = std::getenv("LD_LIBRARY_PATH");
+        if (r.left)
+            EXPECT_STREQ(left, r.left);
+        else
+            EXPECT_EQ(left, nullptr);
+    }
+    // Not started by the main program: nothing changes.
+    ::setenv("LD_LIBRARY_PATH", "/usr/local/lib", 1);
+    answerStarter("1");
+    EXPECT_STREQ(std::getenv("LD_LIBRARY_PATH"), "/usr/local/lib");
+    if (saved)
+        ::setenv("LD_LIBRARY_PATH", saved->c_str(), 1);
+    else
+        ::unsetenv("LD_LIBRARY_PATH");
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ TEST(Needed, VersionDateAndKind)
         {"no installed file", entry("4-0"), {}, false, true, true},
         {"newer version, same date", entry("4-1"), {true, ver(4, 0), stamp}, false, true, true},
         {"newer low part", entry("4-0"), {true, ver(3, 99), stamp}, false, true, true},
-        {"same version, date one second later", entry("4-0"), {true, ver(4, 0), stamp - 1}, false, true, true},
+        // An equal version is the installed file, whatever the entry's
+        // (unsigned) date says.
+        {"same version, date one second later", entry("4-0"), {true, ver(4, 0), stamp - 1}, false, true, false},
         {"same version, same date", entry("4-0"), {true, ver(4, 0), stamp}, false, true, false},
         {"same version, installed newer", entry("4-0"), {true, ver(4, 0), stamp + 5}, false, true, false},
         {"older version, later date", entry("3-9"), {true, ver(4, 0), stamp - 3600}, false, true, false},
@@ -64,6 +66,51 @@ TEST(Needed, VersionDateAndKind)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(entryNeeded(r.e, r.installed, r.distributableRun, r.thisPc), r.needed);
+    }
+}
+
+// The target folder's record decides over the file's own time and note:
+// the file time is the time of the last install, not the stand installed.
+TEST(Needed, TheRecordedStandDecidesTheFileTimeOnlyWithoutARecord)
+{
+    const std::int64_t stamp = wallSeconds(EntryTime{2005, 2, 1, 10, 0, 0});
+    const EntryTime before{2005, 1, 31, 10, 0, 0}, same{2005, 2, 1, 10, 0, 0}, after{2005, 2, 1, 10, 0, 1};
+    auto recorded = [](std::optional<std::uint64_t> v, std::optional<EntryTime> d) {
+        OfferStand s;
+        s.version = v;
+        s.date = d;
+        return std::optional<OfferStand>(s);
+    };
+    struct Row {
+        const char* name;
+        UpdateFileEntry e;
+        InstalledFile installed;
+        bool needed;
+    };
+    const Row rows[] = {
+        // Installed after the offer's date, but the record holds an older stand.
+        {"recorded date older, file time newer", entry(""), {true, std::nullopt, stamp + 86400, recorded({}, before)},
+         true},
+        {"recorded date equal, file time older", entry(""), {true, std::nullopt, stamp - 86400, recorded({}, same)},
+         false},
+        {"recorded date newer", entry(""), {true, std::nullopt, stamp - 86400, recorded({}, after)}, false},
+        {"record without a date: the file time", entry(""), {true, std::nullopt, stamp - 1, recorded(ver(4, 0), {})},
+         true},
+        {"no record: the file time", entry(""), {true, std::nullopt, stamp + 1, std::nullopt}, false},
+        // The recorded version over the file's note.
+        {"recorded version equal, note older", entry("4-14"), {true, ver(4, 13), stamp - 99, recorded(ver(4, 14), same)},
+         false},
+        {"recorded version older, note equal", entry("4-14"), {true, ver(4, 14), stamp, recorded(ver(4, 13), same)},
+         true},
+        {"recorded version newer", entry("4-14"), {true, ver(4, 14), stamp - 99, recorded(ver(4, 15), before)}, false},
+        {"record without version: the note", entry("4-14"), {true, ver(4, 13), stamp, recorded({}, after)}, true},
+        {"versioned offer over a dated record", entry("4-14"), {true, std::nullopt, stamp + 99, recorded({}, before)},
+         true},
+        {"no file, a stale record", entry(""), {false, std::nullopt, 0, recorded({}, after)}, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(entryNeeded(r.e, r.installed, false, true), r.needed);
     }
 }
 

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -349,7 +350,7 @@ TEST_F(UpdateRunTest, RefusedDownloadsInstallNothing)
              base::test::writeFile(t.root + "/upd/A.DLL", "V4-1\npayloaD");
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Signatur der Datei A.DLL ist ungültig."},
+         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL ist ungültig."},
         {"longer than announced",
          [&](UpdateRunTest& t) {
              t.offer("A.DLL", bytes + std::string(100000, 'x'));
@@ -362,25 +363,25 @@ TEST_F(UpdateRunTest, RefusedDownloadsInstallNothing)
              ::unlink((t.root + "/upd/A.DLL.minisig").c_str());
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Signatur der Datei A.DLL fehlt."},
+         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL fehlt."},
         {"signed under another name",
          [&](UpdateRunTest& t) {
              t.offer("A.DLL", bytes, "glExePf", "4-1", "B.DLL");
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
+         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
         {"signed for another target",
          [&](UpdateRunTest& t) {
              t.offer("A.DLL", bytes, "glPrjPf");
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
+         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
         {"signed as another version",
          [&](UpdateRunTest& t) {
              t.offer("A.DLL", bytes, "glExePf", "4-2");
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
+         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
         {"signed by another key",
          [&](UpdateRunTest& t) {
              ASSERT_EQ(std::system(("minisign -G -W -f -p " + t.keyDir + "/other.pub -s " + t.keyDir +
@@ -390,27 +391,27 @@ TEST_F(UpdateRunTest, RefusedDownloadsInstallNothing)
              t.offer("A.DLL", bytes, "glExePf", "4-1", "", "other");
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Signatur der Datei A.DLL ist ungültig."},
+         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL ist ungültig."},
         {"older version note without a version field",
          [&](UpdateRunTest& t) {
              t.offer("A.DLL", "V3-0\nold one", "glExePf", "", "", "trusted", "01.02.2005 10:00:00");
              t.answer({entry("A.DLL", 12, "glExePf", "")});  // "V3-0\nold one" is 12 bytes
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Datei A.DLL ist älter als die installierte."},
+         10, "Datei A.DLL wurde abgelehnt!", "Die Datei A.DLL ist älter als die installierte."},
         // Without a version the date decides, so the signature must carry it.
         {"no version and no signed date",
          [&](UpdateRunTest& t) {
              t.offer("A.DLL", "text", "glExePf", "");
              t.answer({entry("A.DLL", 4, "glExePf", "")});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!",
+         10, "Datei A.DLL wurde abgelehnt!",
          "Die Signatur der Datei A.DLL nennt kein Datum (die Datei hat keine Version)."},
         {"signed with another date",
          [&](UpdateRunTest& t) {
              t.offer("A.DLL", "text", "glExePf", "", "", "trusted", "01.02.2005 10:00:00");
              t.answer({entry("A.DLL", 4, "glExePf", "", "01.02.2006 10:00:00")});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
+         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -444,9 +445,12 @@ TEST_F(UpdateRunTest, RefusedDownloadsInstallNothing)
                                        "&CGI_AP_SessionID=S-9");
         for (const Request& q : req)
             EXPECT_EQ(q.body.find("GET FILE"), std::string::npos);
+        // A file that came whole and was refused is boxed with the reason,
+        // not as faultily transferred.
+        const bool whole = std::string(r.line).find("abgelehnt") != std::string::npos;
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0], std::string(r.line) + "\n\nDas Update für das Programm Zelm Custra wurde nicht "
-                                                          "durchgeführt.");
+        EXPECT_EQ(host.messages[0], std::string(whole ? r.reason : r.line) +
+                                        "\n\nDas Update für das Programm Zelm Custra wurde nicht durchgeführt.");
     }
 }
 
@@ -458,7 +462,7 @@ TEST_F(UpdateRunTest, OlderSignedOfferNeverReplacesANewerOne)
         const char* version;     // "" for a file without version
         const char* signedDate;  // in the signature
         const char* entryDate;   // in the server's answer
-        bool installed;
+        int code;                // 0 installed, 2 not needed by the record, 10 refused
         const char* reason;
     };
     // A text without version and a data file with one (its bytes carry no
@@ -468,19 +472,19 @@ TEST_F(UpdateRunTest, OlderSignedOfferNeverReplacesANewerOne)
     const char* other = "Die Signatur der Datei X.TXT gilt für eine andere Datei, ein anderes Ziel, eine andere "
                         "Version oder ein anderes Datum.";
     const Step steps[] = {
-        {"newer release", "Stand 2026", "", "16.12.2026 10:00:00", "16.12.2026 10:00:00", true, nullptr},
-        {"older release, later entry date", "Stand 2025", "", "01.06.2025 10:00:00", "01.01.2027 10:00:00", false, other},
-        {"older release, its own date", "Stand 2025", "", "01.06.2025 10:00:00", "01.06.2025 10:00:00", false,
-         "Die Datei X.TXT ist älter als die installierte."},
-        {"same release again", "Stand 2026", "", "16.12.2026 10:00:00", "16.12.2026 10:00:00", true, nullptr},
+        {"newer release", "Stand 2026", "", "16.12.2026 10:00:00", "16.12.2026 10:00:00", 0, nullptr},
+        {"older release, later entry date", "Stand 2025", "", "01.06.2025 10:00:00", "01.01.2027 10:00:00", 10, other},
+        // The record's date, not the file's time: nothing is fetched.
+        {"older release, its own date", "Stand 2025", "", "01.06.2025 10:00:00", "01.06.2025 10:00:00", 2, nullptr},
+        {"same release again", "Stand 2026", "", "16.12.2026 10:00:00", "16.12.2026 10:00:00", 2, nullptr},
         // A version alone says nothing against a dated stand; signed with
         // both, the date decides, then the version.
-        {"versioned only", "data 4.2", "4-2", "", "01.02.2027 10:00:00", false,
+        {"versioned only", "data 4.2", "4-2", "", "01.02.2027 10:00:00", 10,
          "Die Signatur der Datei X.TXT nennt weder Version noch Datum, die sich mit der installierten vergleichen "
          "lassen."},
-        {"versioned newer", "data 4.2", "4-2", "01.02.2027 10:00:00", "01.02.2027 10:00:00", true, nullptr},
-        {"versioned older", "data 4.1", "4-1", "", "01.02.2028 10:00:00", false,
-         "Die Datei X.TXT ist älter als die installierte."},
+        {"versioned newer", "data 4.2", "4-2", "01.02.2027 10:00:00", "01.02.2027 10:00:00", 0, nullptr},
+        {"versioned equal, later entry date", "data 4.2", "4-2", "", "01.02.2028 10:00:00", 2, nullptr},
+        {"versioned older", "data 4.1", "4-1", "", "01.02.2028 10:00:00", 2, nullptr},
     };
     std::string current;
     for (const Step& st : steps) {
@@ -494,15 +498,18 @@ TEST_F(UpdateRunTest, OlderSignedOfferNeverReplacesANewerOne)
         offer("X.TXT", st.bytes, "glExePf", st.version, "", "trusted", st.signedDate);
         answer({entry("X.TXT", std::string(st.bytes).size(), "glExePf", st.version, st.entryDate)});
         const RunResult r = runOnce(config());
-        if (st.installed) {
-            EXPECT_EQ(r.errorCode, 0);
+        EXPECT_EQ(r.errorCode, st.code);
+        if (st.code == 0) {
             EXPECT_FALSE(r.installFailed);
             current = st.bytes;
+        } else if (st.code == 2) {
+            EXPECT_EQ(host.messages, std::vector<std::string>{"Sie verfügen über die aktuellste Version!"});
         } else {
-            EXPECT_EQ(r.errorCode, 10);
             EXPECT_TRUE(host.logged(st.reason));
-            EXPECT_TRUE(host.logged("Datei X.TXT wurde fehlerhaft übertragen!"));
+            EXPECT_TRUE(host.logged("Datei X.TXT wurde abgelehnt!"));
         }
+        EXPECT_EQ(requests().back().body,
+                  "CGI_AP_Aktion=END UPDATE&CGI_AP_ErrorCode=" + std::to_string(st.code) + "&CGI_AP_SessionID=S-9");
         EXPECT_EQ(base::test::readFile(target + "/X.TXT"), current);
     }
     // The record of what was installed, readable beside the files.
@@ -525,16 +532,16 @@ TEST_F(UpdateRunTest, ReplayRuleOverRecordAndSignature)
                            {"4-13", "01.12.2026 10:00:00"}};
     const char* const ageNames[3] = {"older", "equal", "newer"};
     // Per record and signature the outcome for older, equal and newer:
-    // + installed, o refused as older, i refused as not comparable.
+    // + installed, = not needed by the recorded stand (nothing fetched),
+    // i refused as not comparable.
     const char* const expected[4][3] = {
-        {"+++", "+++", "+++"},  // no record, no note: nothing to compare with
-        {"iii", "o++", "o++"},  // a dated record: a version alone cannot show it newer
-        {"o++", "iii", "o++"},  // a record with a version only: a date alone cannot
-        {"iii", "o++", "o++"},  // the set-up's record: the file's time
+        {"iii", "+++", "+++"},  // no record: the file's time, which a version alone cannot pass
+        {"==i", "==+", "==+"},  // a dated record: a version alone cannot show it newer
+        {"==+", "iii", "==+"},  // a record with a version only: a date alone cannot
+        {"==i", "==+", "==+"},  // the set-up's record: the file's time when it was placed
     };
     const char* const recordNames[4] = {"none", "dated", "versioned", "set-up"};
     const char* const signatureNames[3] = {"version only", "date only", "both"};
-    const std::string older = "Die Datei X.TXT ist älter als die installierte.";
     const std::string incomparable =
         "Die Signatur der Datei X.TXT nennt weder Version noch Datum, die sich mit der installierten vergleichen lassen.";
     for (int rec = None; rec <= SetUp; ++rec) {
@@ -575,7 +582,13 @@ TEST_F(UpdateRunTest, ReplayRuleOverRecordAndSignature)
                 answer({entry("X.TXT", bytes.size(), "glExePf", version, ages[age].date)});
                 const RunResult r = runOnce(config());
                 const char outcome = expected[rec][sig][age];
-                if (outcome == '+') {
+                if (outcome == '=') {
+                    EXPECT_EQ(r.errorCode, 2);
+                    EXPECT_EQ(base::test::readFile(target + "/X.TXT"), installed);
+                    EXPECT_EQ(host.messages, std::vector<std::string>{"Sie verfügen über die aktuellste Version!"});
+                    EXPECT_EQ(requests().back().body,
+                              "CGI_AP_Aktion=END UPDATE&CGI_AP_ErrorCode=2&CGI_AP_SessionID=S-9");
+                } else if (outcome == '+') {
                     EXPECT_EQ(r.errorCode, 0);
                     EXPECT_EQ(base::test::readFile(target + "/X.TXT"), bytes);
                     // The record holds what was installed: its version and its date.
@@ -584,7 +597,7 @@ TEST_F(UpdateRunTest, ReplayRuleOverRecordAndSignature)
                 } else {
                     EXPECT_EQ(r.errorCode, 10);
                     EXPECT_EQ(base::test::readFile(target + "/X.TXT"), installed);
-                    EXPECT_TRUE(host.logged(outcome == 'o' ? older : incomparable));
+                    EXPECT_TRUE(host.logged(incomparable));
                     ASSERT_FALSE(host.messages.empty());
                     EXPECT_NE(host.messages.back().find("wurde nicht durchgeführt"), std::string::npos);
                     EXPECT_EQ(requests().back().body,
@@ -602,7 +615,7 @@ TEST_F(UpdateRunTest, NoServerEndsWithCode6AndNoReport)
     server = -1;
     const RunResult r = runOnce(config());
     EXPECT_EQ(r.errorCode, 6);
-    EXPECT_TRUE(host.logged("Probleme bei der Komunikation mit " + serverAddress()));
+    EXPECT_TRUE(host.logged("Probleme bei der Kommunikation mit " + serverAddress()));
     EXPECT_TRUE(host.logged("Update nicht verfügbar! Wenden Sie sich an Ihren Administrator"));
     EXPECT_FALSE(exists(client + "/downloads/update.txt"));
 }
@@ -719,8 +732,11 @@ TEST_F(UpdateRunTest, FailedCopyRestoresEveryReplacedFile)
     EXPECT_TRUE(host.logged("B.DLL konnte nicht kopiert werden!"));
     EXPECT_FALSE(host.logged("A.DLL konnte nicht kopiert werden!"));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], "Das Update für das Programm Zelm Custra konnte nicht durchgeführt werden. Die "
-                                "bisherigen Dateien wurden wiederhergestellt.");
+    // The message says which folder could not be written.
+    EXPECT_EQ(host.messages[0], "Das Zielverzeichnis " + tmp.path() + "/missing ist nicht zugänglich (" +
+                                    std::strerror(ENOENT) +
+                                    ").\n\nDas Update für das Programm Zelm Custra konnte nicht durchgeführt werden. "
+                                    "Die bisherigen Dateien wurden wiederhergestellt.");
     // Nothing staged is left behind in the target folder.
     int files = 0;
     for (const char* name : {"A.DLL"})
@@ -1004,14 +1020,184 @@ TEST_F(UpdateRunTest, TheReadmesUpdateServerServesAnUpdate)
         std::cerr << base::test::readFile(work + "/server.err");
 }
 
-TEST_F(UpdateRunTest, WindowsFoldersHaveNoTarget)
+// A download that breaks off or stalls: the run says what happened, the
+// server still hears END UPDATE with the run's code, and nothing of the
+// run stays in the download folder or the target.
+TEST_F(UpdateRunTest, ACutOrStalledDownloadEndsWithEndUpdateAndSaysWhatHappened)
 {
-    offer("A.DLL", "V4-1\nnew a", "WinDir");
-    answer({entry("A.DLL", 10, "WinDir")});
-    const RunResult r = runOnce(config());
-    EXPECT_EQ(r.errorCode, 0);
-    EXPECT_FALSE(r.installFailed);
-    EXPECT_TRUE(host.logged("A.DLL konnte nicht kopiert werden!"));
+    const std::string bytes = "V4-1\n" + std::string(200000, 'b');
+    struct Row {
+        const char* marker;
+        std::string line;
+    };
+    const Row rows[] = {
+        {"cut.txt", "Die Verbindung zum Server " + serverAddress() +
+                        " wurde während der Übertragung der Datei B.DLL unterbrochen (100.002 von 200.005 Bytes "
+                        "empfangen)."},
+        {"stall.txt", "Die Übertragung der Datei B.DLL ist stehen geblieben: der Server " + serverAddress() +
+                          " hat 1 Sekunden lang keine Daten gesendet (100.002 von 200.005 Bytes empfangen)."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.marker);
+        host = Host{};
+        for (const char* m : {"/cut.txt", "/stall.txt"})
+            ::unlink((root + m).c_str());
+        base::test::writeFile(target + "/A.DLL", "V4-0\nold a");
+        base::test::writeFile(target + "/B.DLL", "V4-0\nold b");
+        offer("A.DLL", "V4-1\nnew a");
+        offer("B.DLL", bytes);
+        base::test::writeFile(root + "/" + r.marker, "upd/B.DLL");
+        answer({entry("A.DLL", 10), entry("B.DLL", bytes.size())});
+        RunConfig c = config();
+        c.connection.lowSpeedSeconds = 1;  // a stall is given up after a second
+        const RunResult res = runOnce(c);
+        EXPECT_EQ(res.errorCode, 8);
+        EXPECT_TRUE(host.logged(r.line)) << ::testing::PrintToString(host.log);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0], r.line + "\n\nDas Update für das Programm Zelm Custra wurde nicht durchgeführt.");
+        EXPECT_EQ(requests().back().body, "CGI_AP_Aktion=END UPDATE&CGI_AP_ErrorCode=8&CGI_AP_SessionID=S-9");
+        EXPECT_EQ(base::test::readFile(target + "/A.DLL"), "V4-0\nold a");
+        EXPECT_EQ(base::test::readFile(target + "/B.DLL"), "V4-0\nold b");
+        // The accepted first download went with the run.
+        for (const char* n : {"A.DLL", "B.DLL", "update.txt"})
+            EXPECT_FALSE(exists(client + "/downloads/" + n)) << n;
+    }
+}
+
+// The update decisions as one table, each file signed as the README says
+// (the trusted comment written out here, not by the client's own code;
+// versions as the high and the low word of the version note, so a file of
+// version 4.0.0.13 is "262144-13"): the installed stand (a record, the
+// file's time, its version note), the offer (signed date, signed version,
+// the version note of its bytes), equal offers, rows the client cannot
+// place and a target folder that holds the file without a record; each
+// with the decision and the code END UPDATE reports.
+TEST_F(UpdateRunTest, UpdateDecisions)
+{
+    const std::string projects = tmp.path() + "/prj";
+    ::mkdir(projects.c_str(), 0700);
+    const time_t y2001 = 978307200, y2027 = 1798761600;  // 01.01.2001, 01.01.2027
+    struct Installed {
+        std::string folder;  // "" for the program folder
+        std::string bytes;   // "" for no installed file
+        std::string record;  // the record line's version and date, "" for no record
+        time_t fileTime = y2001;
+    };
+    struct Offered {
+        std::string name, key, bytes, version, signedDate, entryDate;
+    };
+    struct Row {
+        const char* name;
+        Installed installed;
+        std::vector<Offered> offers;
+        int code;
+        bool fetched;        // anything was downloaded
+        std::string line;    // a line the run logs ("" none)
+    };
+    const std::string d2026_06 = "01.06.2026 10:00:00", d2026_12 = "01.12.2026 10:00:00";
+    const Row rows[] = {
+        {"recorded date older than the signed one, file installed later",
+         {"", "Stand 1", "\t" + d2026_06, y2027}, {{"X.TXT", "glExePf", "Stand 2", "", d2026_12, d2026_12}}, 0, true, ""},
+        {"recorded date newer than the signed one", {"", "Stand 1", "\t" + d2026_12, y2001},
+         {{"X.TXT", "glExePf", "Stand 2", "", d2026_06, d2026_06}}, 2, false, ""},
+        {"no record: the file's time, older", {"", "Stand 1", "", y2001},
+         {{"X.TXT", "glExePf", "Stand 2", "", d2026_06, d2026_06}}, 0, true, ""},
+        {"no record: the file's time, newer", {"", "Stand 1", "", y2027},
+         {{"X.TXT", "glExePf", "Stand 2", "", d2026_06, d2026_06}}, 2, false, ""},
+        {"signed version above the recorded one", {"", "V262144-12\n", "262144-12\t", y2027},
+         {{"X.TXT", "glExePf", "V262144-13\n", "262144-13", "", d2026_06}}, 0, true, ""},
+        {"signed version below the recorded one", {"", "V262144-13\n", "262144-13\t", y2001},
+         {{"X.TXT", "glExePf", "V262144-12\n", "262144-12", "", d2026_12}}, 2, false, ""},
+        {"equal offer with a later entry date", {"", "V262144-14\n", "262144-14\t" + d2026_06, y2001},
+         {{"X.TXT", "glExePf", "V262144-14\n", "262144-14", "", d2026_12}}, 2, false, ""},
+        {"version note of the installed file, no record", {"", "V262144-12\n", "", y2027},
+         {{"X.TXT", "glExePf", "V262144-13\n", "262144-13", "", d2026_06}}, 0, true, ""},
+        {"version note of the offered bytes below the installed version", {"", "V262144-12\n", "262144-12\t", y2001},
+         {{"X.TXT", "glExePf", "V262144-11\n", "262144-13", "", d2026_06}}, 10, true,
+         "Die Datei X.TXT ist älter als die installierte."},
+        {"a row with a target this client does not know, beside a good one", {"", "Stand 1", "\t" + d2026_06, y2001},
+         {{"X.TXT", "glExePf", "Stand 2", "", d2026_12, d2026_12}, {"V.DOT", "glDocVorlPf", "Vorlage", "", d2026_12, d2026_12}},
+         10, false, "Die Datei V.DOT (File002) hat das Ziel \"glDocVorlPf\", für das es hier kein Verzeichnis gibt."},
+        {"a mistyped target", {}, {{"X.TXT", "glExPf", "Stand 2", "", d2026_12, d2026_12}}, 10, false,
+         "Die Datei X.TXT (File001) hat das Ziel \"glExPf\", für das es hier kein Verzeichnis gibt."},
+        {"the Windows folder", {}, {{"A.DLL", "WinDir", "V4-1\n", "4-1", "", d2026_12}}, 10, false,
+         "Die Datei A.DLL (File001) hat das Ziel \"WinDir\", für das es hier kein Verzeichnis gibt."},
+        {"only opened, never placed", {}, {{"L.TXT", "OnlyShellExecute", "lies mich", "", d2026_12, d2026_12}}, 0, true,
+         "L.TXT konnte nicht kopiert werden!"},
+        {"a project folder with the file and no record: a version cannot be compared",
+         {projects, "Gewerke", "", y2001}, {{"X.TXT", "glPrjPf", "V262144-13\n", "262144-13", "", d2026_06}}, 10, true,
+         "Die Signatur der Datei X.TXT nennt weder Version noch Datum, die sich mit der installierten vergleichen "
+         "lassen."},
+        {"a project folder with the file and no record: a later signed date", {projects, "Gewerke", "", y2001},
+         {{"X.TXT", "glPrjPf", "Gewerke 2", "", d2026_06, d2026_06}}, 0, true, ""},
+        {"a project folder without the file", {projects, "", "", y2001},
+         {{"X.TXT", "glPrjPf", "V262144-13\n", "262144-13", "", d2026_06}}, 0, true, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        host = Host{};
+        ::unlink((tmp.path() + "/requests.log").c_str());
+        for (const std::string& f : {target, projects}) {
+            for (const char* n : {"/X.TXT", "/A.DLL", "/L.TXT", "/.novalink-stand"})
+                ::unlink((f + n).c_str());
+        }
+        const std::string folder = r.installed.folder.empty() ? target : r.installed.folder;
+        if (!r.installed.bytes.empty()) {
+            base::test::writeFile(folder + "/X.TXT", r.installed.bytes);
+            if (!r.installed.record.empty())
+                base::test::writeFile(folder + "/.novalink-stand", "X.TXT\t" + r.installed.record + "\n");
+            const utimbuf t{r.installed.fileTime, r.installed.fileTime};
+            ASSERT_EQ(::utime((folder + "/X.TXT").c_str(), &t), 0);
+        }
+        std::vector<std::string> rowsOffered;
+        for (const Offered& o : r.offers) {
+            base::test::writeFile(root + "/upd/" + o.name, o.bytes);
+            ::unlink((root + "/upd/" + o.name + ".minisig").c_str());
+            std::string comment = "file:" + o.name + "\ttarget:" + o.key + "\tversion:" + o.version;
+            if (!o.signedDate.empty())
+                comment += "\tdate:" + o.signedDate;
+            ASSERT_EQ(std::system(("minisign -S -s " + keyDir + "/trusted.key -m " + root + "/upd/" + o.name +
+                                   " -t \"$(printf '" + comment + "')\" >/dev/null 2>&1")
+                                      .c_str()),
+                      0);
+            rowsOffered.push_back(entry(o.name, o.bytes.size(), o.key, o.version, o.entryDate));
+        }
+        answer(rowsOffered);
+        RunConfig c = config();
+        c.folders["glPrjPf"] = projects;
+        const RunResult res = runOnce(c);
+        EXPECT_EQ(res.errorCode, r.code);
+        if (!r.line.empty())
+            EXPECT_TRUE(host.logged(r.line)) << ::testing::PrintToString(host.log);
+        const auto req = requests();
+        ASSERT_FALSE(req.empty());
+        EXPECT_EQ(req.back().body,
+                  "CGI_AP_Aktion=END UPDATE&CGI_AP_ErrorCode=" + std::to_string(r.code) + "&CGI_AP_SessionID=S-9");
+        bool fetched = false;
+        for (const Request& q : req)
+            fetched = fetched || (q.method == "GET" && q.path.find(".minisig") == std::string::npos);
+        EXPECT_EQ(fetched, r.fetched);
+        // Installed exactly when the run reports 0, and then every file.
+        for (const Offered& o : r.offers) {
+            if (o.key == "OnlyShellExecute")
+                continue;
+            const std::string at = (o.key == "glPrjPf" ? projects : target) + "/" + o.name;
+            if (r.code == 0)
+                EXPECT_EQ(base::test::readFile(at), o.bytes) << o.name;
+            else if (o.name == "X.TXT")
+                EXPECT_EQ(base::test::readFile(at), r.installed.bytes) << o.name;
+            else
+                EXPECT_FALSE(exists(at)) << o.name;
+        }
+        if (r.code == 2)
+            EXPECT_EQ(host.messages, std::vector<std::string>{"Sie verfügen über die aktuellste Version!"});
+        if (r.code == 10)
+            EXPECT_NE(host.messages.back().find("wurde nicht durchgeführt."), std::string::npos);
+        // A run that installed nothing keeps none of its downloads.
+        if (r.code != 0)
+            for (const Offered& o : r.offers)
+                EXPECT_FALSE(exists(client + "/downloads/" + o.name)) << o.name;
+    }
 }
 
 }  // namespace

@@ -373,8 +373,9 @@ TEST_F(Verwaltungsweg, DieEinrichtungInstalliertJedesProgrammUndNovalinkAktualis
         EXPECT_EQ(slurp(prog / "PPStandard.dkf"), kopf2026);
         EXPECT_EQ(zweiter.find("wurde durchgeführt."), std::string::npos) << zweiter;
         if (!w.grund.empty()) {
-            EXPECT_NE(zweiter.find("| Datei PPStandard.dkf wurde fehlerhaft übertragen!\\n\\nDas Update für das "
-                                   "Programm Zelm Custra wurde nicht durchgeführt."),
+            // A file that came whole and was refused: the box says why.
+            EXPECT_NE(zweiter.find("| " + w.grund + "\\n\\nDas Update für das Programm Zelm Custra wurde nicht "
+                                   "durchgeführt."),
                       std::string::npos)
                 << zweiter;
             EXPECT_NE(zweiter.find("Ende des Laufs: Fehlernummer 10"), std::string::npos) << zweiter;
@@ -474,7 +475,8 @@ TEST_F(Verwaltungsweg, DieInstallationLäuftOhneDenCheckout)
     };
     const Fensterprogramm programme[] = {
         {"Korvane", {}, "Zelm Custra"},
-        {"Diagvel", {}, "Lokales Profil - Quillmarode Diagnose"},
+        // Its frame shows first, the report fills it then.
+        {"Diagvel", {}, "Quillmarode Diagnose (V1.0.1.41)"},
         {"Novalink", {std::begin(schalter), std::end(schalter)}, "Novalink"},
     };
     for (const Fensterprogramm& p : programme) {
@@ -834,6 +836,159 @@ TEST(VerwaltungswegDienst, DerDienstAktualisiertDenProgrammordnerUndDenProjektor
     EXPECT_EQ(slurp(wurzel / "bernd.out"), "-3\n");
     EXPECT_EQ(slurp(dienstLog).find("for uid " + std::to_string(bernd->uid), vorher), std::string::npos);
 
+}
+
+
+// "Extras > Novalink" of an installation made as scripts/run makes it (the
+// build's install rules, then the set-up): the menu copies the installed
+// client into the user's folder and starts the copy there, which runs with
+// the program folder's libraries (none of the build's, none missing) and
+// binds the copy of the utility library beside it.
+TEST_F(Verwaltungsweg, DasMenüStartetDieKopieDesInstalliertenClientsMitDenBibliothekenDesProgrammordners)
+{
+    const fs::path ordner = tmp_ / "Installiert";
+    ASSERT_EQ(einrichten(ordner, tmp_ / "einrichten.log"), 0) << slurp(tmp_ / "einrichten.log");
+    starten();
+    core::glExePf = ordner.string() + "/";
+    auto& m = app::MainWin();
+    ASSERT_TRUE(m.menExtras(9).Enabled());
+    qt::whenModalShown([] { qt::pressMessageBoxButton("OK"); });
+    bool beendet = false;
+    try {
+        m.menExtras_Click(9);
+    } catch (const forms::ProgramEnd&) {
+        beendet = true;
+    }
+    // The program ends only once the copy runs.
+    EXPECT_TRUE(beendet || forms::programEnded()) << slurp(tmp_ / "nachrichten.log");
+    forms::resetRuntime();
+    session_.reset();
+    core::setMainWindowLink(nullptr);
+    const std::string kopie = core::UpdateCopyFolder() + "NovalinkCopy";
+    const auto laufend = files::processesOf(kopie);
+    ASSERT_EQ(laufend.size(), 1u) << slurp(tmp_ / "nachrichten.log");
+    // It answers once it runs, and binds the utility library's copy next.
+    const std::string utilor = core::UpdateCopyFolder() + "UtilorCopy.so";
+    EXPECT_TRUE(waitUntil(tmp_, [&] { return geladeneDateien(laufend[0].pid).count(utilor) > 0; },
+                          std::chrono::milliseconds(30000)));
+    const std::set<std::string> dateien = geladeneDateien(laufend[0].pid);
+    for (const char* bibliothek : {"libupdate.so", "libplatform.so", "libplatform_qt.so", "libplatform_core.so"})
+        EXPECT_TRUE(dateien.count((ordner / bibliothek).string())) << bibliothek;
+    for (const std::string& d : dateien)
+        EXPECT_NE(d.rfind(CUSTRA_BINARY_DIR "/", 0), 0u) << d;
+    ::kill(laufend[0].pid, SIGKILL);
+    ::waitpid(laufend[0].pid, nullptr, 0);
+}
+
+// An office's second user: the administrator (root here) installs the
+// program folder as scripts/run does, readable by all; another user whose
+// home holds no settings at all starts the installed Korvane and the
+// installed Diagvel. The machine-wide settings lie
+// beside the program folder, not in the administrator's home; the user's
+// own settings are made in his home from them. The installed install
+// service starts in its foreground mode from there and makes the socket's
+// folder it lacks.
+TEST(VerwaltungswegBüro, EinZweiterBenutzerOhneEinstellungenStartetDieInstallation)
+{
+    const auto bernd = fs::exists("/usr/bin/setpriv") ? setuptest::testUser("custra-test-bernd", "custra-test-fremd")
+                                                      : std::nullopt;
+    if (!bernd)
+        GTEST_SKIP() << "needs root, useradd and setpriv to start the program as a second real user";
+    std::string vorlage = (fs::temp_directory_path() / "custra-buero-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(vorlage.data()), nullptr);
+    const fs::path wurzel = vorlage;
+    struct Aufräumen {
+        fs::path wurzel;
+        std::vector<pid_t> prozesse;
+        ~Aufräumen()
+        {
+            for (pid_t p : prozesse) {
+                ::kill(p, SIGKILL);
+                ::waitpid(p, nullptr, 0);
+            }
+            std::error_code egal;
+            fs::remove_all(wurzel, egal);
+        }
+    } aufräumen{wurzel, {}};
+    ::chmod(wurzel.c_str(), 0755);
+    const fs::path prog = wurzel / "Korvane", admin = wurzel / "admin", home = wurzel / "bernd";
+    fs::create_directories(admin);
+    fs::create_directories(home);
+    ASSERT_EQ(::chown(home.c_str(), bernd->uid, bernd->gid), 0);
+    ::chmod(home.c_str(), 0700);
+    setuptest::EnvGuard env;
+    for (const char* v : {"CUSTRA_REGISTRY_DIR", "CUSTRA_MACHINE_REGISTRY_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                          "XDG_CACHE_HOME", "CUSTRA_MODAL_LOG", "TMPDIR", "CUSTRA_SERTAVO_DIR"})
+        env.set(v, std::nullopt);
+    env.set("HOME", admin.string());
+
+    // The administrator's installation: the machine-wide settings beside
+    // the program folder, nothing of them in his own home.
+    ASSERT_EQ(einrichten(prog, wurzel / "einrichten.log"), 0) << slurp(wurzel / "einrichten.log");
+    eigeneProgrammdateien(prog);
+    const std::string maschine = slurp(prog / "registry" / "HKEY_LOCAL_MACHINE.reg");
+    EXPECT_NE(maschine.find("glPrjPf"), std::string::npos) << maschine;
+    EXPECT_NE(slurp(prog / "registry" / "HKEY_CLASSES_ROOT.reg").find("Textora"), std::string::npos);
+    EXPECT_FALSE(fs::exists(admin / ".local/share/custra/registry/HKEY_LOCAL_MACHINE.reg"));
+    struct stat st {};
+    ASSERT_EQ(::stat((prog / "registry" / "HKEY_LOCAL_MACHINE.reg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0044, 0044u);  // readable by every user of the installation
+
+    // The second user, as a real user of his own: a home without settings.
+    const fs::path sonde = home / "fenstersonde.so";
+    fs::copy_file(FENSTERSONDE, sonde);
+    ASSERT_EQ(::chown(sonde.c_str(), bernd->uid, bernd->gid), 0);
+    env.set("HOME", home.string());
+    env.set("LD_PRELOAD", sonde.string());
+    auto alsBernd = [&](std::vector<std::string> w) {
+        std::vector<std::string> a{"/usr/bin/setpriv", "--reuid=" + std::to_string(bernd->uid),
+                                   "--regid=" + std::to_string(bernd->gid), "--clear-groups"};
+        a.insert(a.end(), w.begin(), w.end());
+        return a;
+    };
+    struct Start {
+        const char* name;
+        std::vector<std::string> argumente;
+        std::string titel;
+    };
+    const Start starts[] = {
+        {"Korvane", {}, "Zelm Custra"},
+        {"Diagvel", {}, "Quillmarode Diagnose (V1.0.1.41)"},
+    };
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.name);
+        const fs::path gemeldet = home / (std::string(s.name) + ".fenster");
+        env.set("FENSTERSONDE_DATEI", gemeldet.string());
+        std::vector<std::string> w{(prog / s.name).string()};
+        w.insert(w.end(), s.argumente.begin(), s.argumente.end());
+        const fs::path err = wurzel / (std::string(s.name) + ".err");
+        const pid_t pid = setuptest::spawnLogged(alsBernd(w), wurzel / (std::string(s.name) + ".out"), err);
+        ASSERT_GT(pid, 0);
+        aufräumen.prozesse.push_back(pid);
+        const bool gezeigt = waitUntil(
+            home, [&] { return ("\n" + slurp(gemeldet)).find("\n" + s.titel) != std::string::npos; },
+            std::chrono::milliseconds(60000));
+        int status = 0;
+        EXPECT_TRUE(gezeigt) << slurp(gemeldet) << slurp(err);
+        EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "ended with " << status << ": " << slurp(err);
+    }
+    // His own settings, made in his home from the machine-wide defaults.
+    const std::string eigene = slurp(home / ".local/share/custra/registry/HKEY_CURRENT_USER.reg");
+    EXPECT_NE(eigene.find("glAdrPf"), std::string::npos) << eigene;
+    EXPECT_EQ(slurp(prog / "registry" / "HKEY_LOCAL_MACHINE.reg"), maschine);  // the installation's stay as they were
+
+    // The installed service in its foreground mode, on a socket folder that
+    // does not exist yet.
+    env.set("LD_PRELOAD", std::nullopt);
+    env.set("HOME", admin.string());
+    const fs::path svc = wurzel / "svc" / "neu";
+    fs::create_directories(wurzel / "svc");
+    env.set("CUSTRA_SERTAVO_DIR", svc.string());
+    const fs::path dienstLog = wurzel / "dienst.log";
+    const pid_t dienst = setuptest::spawnLogged({(prog / "Sertavo").string(), "-f"}, wurzel / "dienst.out", dienstLog);
+    ASSERT_GT(dienst, 0);
+    aufräumen.prozesse.push_back(dienst);
+    EXPECT_TRUE(waitUntil(wurzel, [&] { return fs::exists(svc / "sertavo.sock"); })) << slurp(dienstLog);
 }
 
 } // namespace

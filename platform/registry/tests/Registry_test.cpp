@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -323,6 +325,41 @@ TEST_F(Registry, FolderComesFromTheEnvironment)
     ::setenv("HOME", "/home/tester", 1);
     ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(registryFolder(), "/home/tester/.local/share/custra/registry");
+    ::setenv("HOME", saved.c_str(), 1);
+}
+
+// The installation's hives belong to the installation, not to the user who
+// set it up: without a folder named they lie beside the library that holds
+// this code (the program folder of an installation), while each user's own
+// hives stay in his home.
+TEST_F(Registry, TheMachineHivesLieBesideTheInstallationTheUsersInHisHome)
+{
+    ::unsetenv("CUSTRA_REGISTRY_DIR");
+    ::unsetenv("CUSTRA_MACHINE_REGISTRY_DIR");
+    const char* home = std::getenv("HOME");
+    const std::string saved = home ? home : "";
+    ::setenv("HOME", "/home/tester", 1);
+    ::unsetenv("XDG_DATA_HOME");
+    Dl_info info {};
+    ASSERT_NE(::dladdr(reinterpret_cast<const void*>(&machineRegistryFolder), &info), 0);
+    const std::string library = info.dli_fname;
+    const std::string beside = library.substr(0, library.find_last_of('/')) + "/registry";
+    EXPECT_EQ(machineRegistryFolder(), beside);
+    EXPECT_EQ(hiveFolder(Hive::LocalMachine), beside);
+    EXPECT_EQ(hiveFolder(Hive::ClassesRoot), beside);
+    EXPECT_EQ(hiveFolder(Hive::CurrentUser), "/home/tester/.local/share/custra/registry");
+    EXPECT_EQ(hiveFolder(Hive::Users), "/home/tester/.local/share/custra/registry");
+    // A named machine folder, and one folder for all hives.
+    ::setenv("CUSTRA_MACHINE_REGISTRY_DIR", (folder_ + "/maschine").c_str(), 1);
+    EXPECT_EQ(hiveFolder(Hive::LocalMachine), folder_ + "/maschine");
+    EXPECT_EQ(hiveFolder(Hive::CurrentUser), "/home/tester/.local/share/custra/registry");
+    setValue(Hive::LocalMachine, "K", "v", Value::string("m"));
+    EXPECT_TRUE(std::filesystem::exists(folder_ + "/maschine/HKEY_LOCAL_MACHINE.reg"));
+    ::unsetenv("CUSTRA_MACHINE_REGISTRY_DIR");
+    ::setenv("CUSTRA_REGISTRY_DIR", folder_.c_str(), 1);
+    EXPECT_EQ(hiveFolder(Hive::LocalMachine), folder_);
+    EXPECT_EQ(hiveFolder(Hive::CurrentUser), folder_);
+    EXPECT_FALSE(getValue(Hive::LocalMachine, "K", "v").has_value());
     ::setenv("HOME", saved.c_str(), 1);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/testing/QtTesting.h"
 #include "update/NovalinkFrm.h"
+#include "update/NovalinkStart.h"
 #include "update/UtilorBinding.h"
 
 #include <unistd.h>
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     return qtbackend::run(argc, argv, [] {
+        novalink::answerStarter("1");
         answerEachMessageBox();
         const std::string line = forms::Command();
         std::string why;

@@ -6,8 +6,10 @@ Serves the files below ROOT by GET, answers POST to
 /cgi-bin/novalink_cgi.exe: START UPDATE with the bytes of ROOT/answer.txt,
 every other action with "OK". Each request is appended to LOG as one line:
 method, tab, path, tab, the body in hex. A file named in ROOT/slow.txt is
-sent in small pieces with pauses, so a test can cancel it midway. Prints the
-port on the first line of stdout.
+sent in small pieces with pauses, so a test can cancel it midway; one named
+in ROOT/cut.txt is announced whole and sent half before the connection
+closes; one named in ROOT/stall.txt is sent half, then nothing more for a
+minute. Prints the port on the first line of stdout.
 """
 import http.server
 import os
@@ -59,6 +61,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.send(404, b"missing")
         with open(path, "rb") as f:
             data = f.read()
+        def named(marker):
+            try:
+                with open(os.path.join(ROOT, marker)) as f:
+                    return f.read().strip()
+            except OSError:
+                return ""
+        if rel in (named("cut.txt"), named("stall.txt")):
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            try:
+                self.wfile.write(data[:len(data) // 2])
+                self.wfile.flush()
+                if rel == named("stall.txt"):
+                    time.sleep(60)
+            except OSError:
+                pass
+            self.close_connection = True
+            return
         slow = ""
         try:
             with open(os.path.join(ROOT, "slow.txt")) as f:
