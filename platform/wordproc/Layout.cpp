@@ -274,11 +274,13 @@ struct Layout::Impl {
     // its decimal separator there. Where that would leave less than a blank
     // of the tab's font after what stands before it, the text goes on to the
     // next stop, so two figures never run into one. Past the last stop the
-    // default stops are left ones.
+    // default stops are left ones, and the first of them a blank beyond x
+    // takes the text: a figure that ran out of stops right before a default
+    // one would glue on to the figure before it.
     double tabEnd(const Document& doc, const Paragraph& p, std::size_t i, double x)
     {
         double gap = -1;
-        auto fits = [&](double start) {
+        auto blank = [&] {
             if (gap < 0) {
                 std::size_t r = 0, at = 0;
                 while (r + 1 < p.runs.size() && at + p.runs[r].length <= i)
@@ -286,8 +288,9 @@ struct Layout::Impl {
                 const CharFormat& cf = doc.format(p.runs.empty() ? 0 : p.runs[r].format);
                 gap = width(metrics(cf), cf, U' ');
             }
-            return start >= x + gap;
+            return gap;
         };
+        auto fits = [&](double start) { return start >= x + blank(); };
         for (const TabStop& t : p.format.sortedTabs()) {
             if (t.pos <= x + 0.5)
                 continue;
@@ -302,7 +305,7 @@ struct Layout::Impl {
                 return start;
         }
         const int d = std::max(doc.defaultTab(), 1);
-        return (std::floor(x / d) + 1) * d;
+        return std::max(std::floor(x / d) + 1, std::ceil((x + blank()) / d)) * d;
     }
 
     // Where the first line starts (list items make room for their mark).

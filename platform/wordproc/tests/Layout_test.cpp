@@ -82,7 +82,8 @@ TEST(Layout, TabsGoToTheParagraphsStopsThenToTheDefaultDistance)
 // Right, centred and decimal stops place the text after the tab by its
 // width (up to the next tab), so that figures line up at their stop and a
 // figure after a figure never glues on to it; text wider than its room
-// (less than a blank after what stands before it) goes on to the next stop.
+// (less than a blank after what stands before it) goes on to the next stop,
+// past the last one to the first default stop a blank further on.
 TEST(Layout, RightCentredAndDecimalStopsAlignTheTextThatFollowsThem)
 {
     base::setLocale("de_AT");
@@ -102,6 +103,7 @@ TEST(Layout, RightCentredAndDecimalStopsAlignTheTextThatFollowsThem)
         {"overrun, to the default stop", "a\tzu breit", {{500, TabKind::Right}}, 2, 720},
         {"overrun, to the next stop", "a\tzu breit", {{500, TabKind::Right}, {1200, TabKind::Left}}, 2, 1200},
         {"no blank left before the stop", "\t5\t600", {{1000, TabKind::Right}, {1300, TabKind::Right}}, 3, 1440},
+        {"no blank left before the default stop", "\t5\t600", {{700, TabKind::Right}}, 3, 1440},
         {"two figures, first", "\t5\t26.173,13", {{1000, TabKind::Right}, {3000, TabKind::Right}}, 1, 900},
         {"two figures, second", "\t5\t26.173,13", {{1000, TabKind::Right}, {3000, TabKind::Right}}, 3, 2100},
         {"after the last stop", "a\tb\tc", {{500, TabKind::Right}}, 4, 720},
