@@ -498,7 +498,6 @@ struct Layout::Impl {
     }
 
     // x of offset `to` in a line (twips from the text area's left edge).
-
     double xIn(const Document& doc, const Paragraph& p, const LineInfo& line, std::size_t to)
     {
         double x = line.left;
