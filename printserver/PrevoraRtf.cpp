@@ -5,8 +5,9 @@
 // indents, tab stops and cell widths of the page it was written on (an LV
 // text from the detail view: an A4 page, a 45 mm indent, tab stops up to
 // 180 mm); when that page was wider they are scaled down to the column, far
-// enough that the indents take at most a quarter of it, so every paragraph
-// keeps its look and wraps inside the column.
+// enough that the indents take at most a quarter of it (tab stops beyond
+// the indents only as far as the page), so every paragraph keeps its look
+// and wraps inside the column.
 #include "platform/preview/PreviewControl.h"
 #include "platform/wordproc/Document.h"
 #include "platform/wordproc/Layout.h"
@@ -52,7 +53,8 @@ bool toDocument(const std::string& text, wordproc::Document& doc)
 // was wider, and then further when a paragraph's indents would leave it
 // less than three quarters of the column (the print's own indents already
 // set the text off); indents that would reach outside the column are cut
-// to it.
+// to it. Tab stops beyond the indents keep their distances at the page's
+// scale.
 void fitToColumn(wordproc::Document& doc, double column)
 {
     const wordproc::PageSetup& src = doc.page();
@@ -63,15 +65,26 @@ void fitToColumn(wordproc::Document& doc, double column)
         eingerueckt = std::max(eingerueckt, static_cast<double>(std::max(0, p.format.leftIndent) +
                                                                 std::max(0, p.format.rightIndent)));
     // A text written for this width (a letter's template) keeps its layout.
+    const double page = k;
     if (k < 1 && eingerueckt * k > column / 4)
         k = column / 4 / eingerueckt;
     auto scaled = [k](int v) { return static_cast<int>(std::lround(v * k)); };
+    // Tab stops up to the widest left indent go with the indents (a hanging
+    // indent's stop stays on the indent); beyond it their distances shrink
+    // with the page only, as the texts between them keep their font size
+    // (an LV price line's figures would no longer fit between their stops).
+    int links = 0;
+    for (const wordproc::Paragraph& p : doc.paragraphs())
+        links = std::max({links, p.format.leftIndent, p.format.leftIndent + p.format.firstIndent});
+    auto stop = [&](int v) {
+        return v <= links ? scaled(v) : static_cast<int>(std::lround(links * k + (v - links) * page));
+    };
     doc.applyParaFormat(0, doc.length(), [&](wordproc::ParaFormat& f) {
         f.leftIndent = std::max(0, scaled(f.leftIndent));
         f.rightIndent = std::max(0, scaled(f.rightIndent));
         f.firstIndent = std::max(-f.leftIndent, scaled(f.firstIndent));
         for (wordproc::TabStop& t : f.tabs)
-            t.pos = scaled(t.pos);
+            t.pos = stop(t.pos);
         f.list.indent = scaled(f.list.indent);
         f.cell.width = scaled(f.cell.width);
     });

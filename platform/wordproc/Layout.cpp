@@ -38,7 +38,8 @@ struct PLine {
     int width = 0;
     int ascent = 0;
     int height = 0;
-    float blankExtra = 0; // justified lines: twips added to each blank inside the line
+    float blankExtra = 0; // justified lines: twips added to each blank inside the line after its last tab
+    int tabShift = 0;     // the alignment's room before the line
 };
 
 struct ParaLayout {
@@ -274,11 +275,13 @@ struct Layout::Impl {
     // its decimal separator there. Where that would leave less than a blank
     // of the tab's font after what stands before it, the text goes on to the
     // next stop, so two figures never run into one. Past the last stop the
-    // default stops are left ones.
+    // default stops are left ones, and the first of them a blank beyond x
+    // takes the text: a figure that ran out of stops right before a default
+    // one would glue on to the figure before it.
     double tabEnd(const Document& doc, const Paragraph& p, std::size_t i, double x)
     {
         double gap = -1;
-        auto fits = [&](double start) {
+        auto blank = [&] {
             if (gap < 0) {
                 std::size_t r = 0, at = 0;
                 while (r + 1 < p.runs.size() && at + p.runs[r].length <= i)
@@ -286,8 +289,9 @@ struct Layout::Impl {
                 const CharFormat& cf = doc.format(p.runs.empty() ? 0 : p.runs[r].format);
                 gap = width(metrics(cf), cf, U' ');
             }
-            return start >= x + gap;
+            return gap;
         };
+        auto fits = [&](double start) { return start >= x + blank(); };
         for (const TabStop& t : p.format.sortedTabs()) {
             if (t.pos <= x + 0.5)
                 continue;
@@ -302,7 +306,7 @@ struct Layout::Impl {
                 return start;
         }
         const int d = std::max(doc.defaultTab(), 1);
-        return (std::floor(x / d) + 1) * d;
+        return std::max(std::floor(x / d) + 1, std::ceil((x + blank()) / d)) * d;
     }
 
     // Where the first line starts (list items make room for their mark).
@@ -379,13 +383,16 @@ struct Layout::Impl {
             case Align::Right: l.left = lineLeft + std::max(room, 0); break;
             case Align::Center: l.left = lineLeft + std::max(room, 0) / 2; break;
             }
-            // A wrapped line of a justified paragraph spreads its room over its inner blanks.
+            l.tabShift = l.left - lineLeft;
+            // A wrapped line of a justified paragraph spreads its room over
+            // its inner blanks after its last tab (what stands before a tab
+            // keeps to its stops).
             if (f.align == Align::Justify && wrapped && room > 0) {
                 std::size_t end = to;
                 while (end > from && isBlank(p.text[end - 1]))
                     --end;
                 std::size_t blanks = 0;
-                for (std::size_t k = from; k < end; ++k)
+                for (std::size_t k = spreadFrom(p, from, end); k < end; ++k)
                     blanks += isBlank(p.text[k]) ? 1 : 0;
                 if (blanks > 0)
                     l.blankExtra = static_cast<float>(room) / static_cast<float>(blanks);
@@ -460,28 +467,49 @@ struct Layout::Impl {
         }
     }
 
-    // x of offset `to` in a line (twips from the text area's left edge).
-    // Where the trailing blanks of a line begin (they get no justification room).
-    static std::size_t trailingStart(const Paragraph& p, const LineInfo& line)
+    // Where the blanks that get a justified line's room begin: after the
+    // last tab of [from, end).
+    static std::size_t spreadFrom(const Paragraph& p, std::size_t from, std::size_t end)
     {
+        for (std::size_t k = end; k > from; --k)
+            if (p.text[k - 1] == U'\t')
+                return k;
+        return from;
+    }
+
+    // The blanks of a line that get a justified line's room: from the one
+    // after its last tab up to its trailing blanks; none when it has no room.
+    static std::pair<std::size_t, std::size_t> spreadBlanks(const Paragraph& p, const LineInfo& line)
+    {
+        if (line.blankExtra <= 0)
+            return {0, 0};
         std::size_t end = std::min<std::size_t>(line.start + line.length, p.text.size());
         while (end > line.start && isBlank(p.text[end - 1]))
             --end;
-        return end;
+        return {spreadFrom(p, line.start, end), end};
     }
 
+    // Where the text after the tab at offset i of a line ends when the tab
+    // stands at x: where the layout put it, its tabs counted from where the
+    // line was laid out.
+    double tabEndIn(const Document& doc, const Paragraph& p, const LineInfo& line, std::size_t i, double x)
+    {
+        return tabEnd(doc, p, i, x - line.tabShift) + line.tabShift;
+    }
+
+    // x of offset `to` in a line (twips from the text area's left edge).
     double xIn(const Document& doc, const Paragraph& p, const LineInfo& line, std::size_t to)
     {
         double x = line.left;
         std::size_t r = 0, at = 0;
-        const std::size_t inner = line.blankExtra > 0 ? trailingStart(p, line) : 0;
+        const auto [spread, inner] = spreadBlanks(p, line);
         for (std::size_t i = line.start; i < to && i < p.text.size(); ++i) {
             while (r < p.runs.size() && at + p.runs[r].length <= i)
                 at += p.runs[r++].length;
             const CharFormat& cf = doc.format(p.runs[std::min(r, p.runs.size() - 1)].format);
             const char32_t c = p.text[i];
-            x += c == U'\t' ? tabEnd(doc, p, i, x) - x : charWidth(p, i, metrics(cf), cf);
-            if (i < inner && isBlank(c))
+            x += c == U'\t' ? tabEndIn(doc, p, line, i, x) - x : charWidth(p, i, metrics(cf), cf);
+            if (i >= spread && i < inner && isBlank(c))
                 x += line.blankExtra;
         }
         return x;
@@ -610,6 +638,7 @@ bool Layout::updateInPlace(int area)
                 li.left = pls[k].left;
                 li.width = pls[k].width;
                 li.blankExtra = pls[k].blankExtra;
+                li.tabShift = pls[k].tabShift;
             }
             impl_->cache.erase(seen[i].revision);
             shift += static_cast<long long>(p.text.size()) - static_cast<long long>(seen[i].length);
@@ -805,6 +834,7 @@ void Layout::paginate(int area, int pageHeight)
             li.left = l.left;
             li.width = l.width;
             li.blankExtra = l.blankExtra;
+            li.tabShift = l.tabShift;
             lines_.push_back(li);
             fileNotes(p, i, l);
             y += l.height;
@@ -961,6 +991,7 @@ std::size_t Layout::layRow(std::size_t first, int pageHeight, int& pageNo, int& 
             li.left = cellX[j - first] + kCellGap + l.left;
             li.width = l.width;
             li.blankExtra = l.blankExtra;
+            li.tabShift = cellX[j - first] + kCellGap + l.tabShift;
             li.cellLeft = cellX[j - first];
             li.cellRight = cellX[j - first] + p.format.cell.width;
             li.rowBottom = y + rowHeight;
@@ -1173,7 +1204,7 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
         double x = l.left;
         std::size_t i = l.start;
         const std::size_t end = l.start + l.length;
-        const std::size_t inner = l.blankExtra > 0 ? Impl::trailingStart(p, l) : 0;
+        const auto [spread, inner] = Impl::spreadBlanks(p, l);
         while (i < end) {
             while (r < p.runs.size() && at + p.runs[r].length <= i)
                 at += p.runs[r++].length;
@@ -1212,7 +1243,7 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
                 }
                 if (c == U'\t' || c == U'\v' || c == U'\f') {
                     if (j == i) {
-                        const double tw = c == U'\t' ? impl_->tabEnd(doc_, p, j, x) - x : 0;
+                        const double tw = c == U'\t' ? impl_->tabEndIn(doc_, p, l, j, x) - x : 0;
                         if (o.controlChars)
                             piece = c == U'\t' ? U"\u2192" : c == U'\v' ? U"\u21B5" : U"\u2193";
                         w = tw;
@@ -1224,7 +1255,7 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
                 w += impl_->width(impl_->metrics(cf), cf, c);
                 ++j;
                 // A justified blank ends its piece: the next one starts further on.
-                if (j - 1 < inner && isBlank(c)) {
+                if (j - 1 >= spread && j - 1 < inner && isBlank(c)) {
                     w += l.blankExtra;
                     break;
                 }

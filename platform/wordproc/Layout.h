@@ -49,7 +49,8 @@ struct LineInfo {
     int ascent = 0;
     int left = 0;             // from the text area's left edge, alignment applied
     int width = 0;            // of its characters without trailing blanks
-    float blankExtra = 0;     // justified: twips added to each blank before the trailing ones
+    float blankExtra = 0;     // justified: twips added to each blank after the last tab, before the trailing ones
+    int tabShift = 0;         // how far right of where its tabs were laid out the line stands (alignment, table cell)
     int cellLeft = 0;         // a line in a table cell: the cell's edges from the text area's left
     int cellRight = 0;        // edge (both 0 outside tables)
     int rowBottom = 0;        // and the bottom of its row

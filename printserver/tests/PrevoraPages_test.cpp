@@ -463,6 +463,49 @@ TEST_F(PageAssemblyTest, RichTextIndentsAreLaidOutInsideTheColumn)
     }
 }
 
+// A price line from a page twice as wide as the column, under a hanging
+// indent that shrinks to a quarter of the column: its stops up to the
+// indent go with the indent, those beyond it keep their distances at the
+// page's scale, so each figure ends at its own stop, all on one line.
+TEST_F(PageAssemblyTest, RichTextTabStopsBeyondTheIndentsShrinkWithThePage)
+{
+    p->setFußZeile(PP_KEIN_FUSS);
+    ASSERT_TRUE(start());
+    const double spalte = p->NettoDruckBreite();           // tenths of a mm
+    const long tw = std::lround(spalte * 1440.0 / 254.0);  // twips
+    const long li = tw * 6 / 5;
+    auto t = [](long v) { return std::to_string(v); };
+    const std::string rtf = R"({\rtf1\ansi\fs20\paperw)" + t(2 * tw) + R"(\margl0\margr0 Anfang\par)" +
+                            R"(\pard\li)" + t(li) + R"(\fi-)" + t(li) + R"(\tx)" + t(li) + R"( 01\tab Seitenschutz\par)" +
+                            R"(\pard\tqr\tx)" + t(li - tw / 5) + R"(\tx)" + t(li) + R"(\tqr\tx)" + t(li + tw / 2) +
+                            R"(\tqr\tx)" + t(tw * 19 / 10) + R"(\tab 120,00\tab Einheitspreis\tab 5,00\tab 600,00\par})";
+    p->TextRTF(0, rtf);
+    p->EndDoc();
+    const std::string pdf = (dir / "stopps.pdf").string();
+    p->SaveDocument(pdf, DOCTYPE_PDF);
+    const druckpruefer::PdfSeiten s = druckpruefer::pdfLesen(pdf);
+    auto wort = [&](const std::string& text) -> const druckpruefer::Wort* {
+        for (const auto& w : s.woerter)
+            if (w.text == text)
+                return &w;
+        return nullptr;
+    };
+    const auto *anfang = wort("Anfang"), *text = wort("Seitenschutz"), *einheit = wort("Einheitspreis"),
+               *menge = wort("120,00"), *preis = wort("5,00"), *summe = wort("600,00");
+    ASSERT_TRUE(anfang && text && einheit && menge && preis && summe);
+    const double pt = spalte * druckpruefer::kPt / tw;  // points per twip
+    // The indent: a quarter of the column; the stop on it stays with it.
+    EXPECT_NEAR(text->x - anfang->x, tw / 4.0 * pt, 2);
+    EXPECT_NEAR(einheit->x, text->x, 1);
+    // Scaled as the indent (a quarter of the column for 6/5 of it) ...
+    EXPECT_NEAR(menge->rechts - anfang->x, (li - tw / 5) * (tw / 4.0 / li) * pt, 2);
+    // ... and beyond it at the page's half.
+    EXPECT_NEAR(preis->rechts - anfang->x, (tw / 4.0 + tw / 4.0) * pt, 2);
+    EXPECT_NEAR(summe->rechts - anfang->x, (tw / 4.0 + tw * 7 / 20.0) * pt, 2);
+    for (const auto* w : {einheit, preis, summe})
+        EXPECT_NEAR(w->y, menge->y, 1) << w->text;
+}
+
 TEST_F(PageAssemblyTest, RichTextMeasuresZeroWithoutADocument)
 {
     EXPECT_EQ(p->TextRTFHeight("{\\rtf1 x\\par}"), 0);

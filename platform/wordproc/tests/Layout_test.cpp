@@ -82,7 +82,8 @@ TEST(Layout, TabsGoToTheParagraphsStopsThenToTheDefaultDistance)
 // Right, centred and decimal stops place the text after the tab by its
 // width (up to the next tab), so that figures line up at their stop and a
 // figure after a figure never glues on to it; text wider than its room
-// (less than a blank after what stands before it) goes on to the next stop.
+// (less than a blank after what stands before it) goes on to the next stop,
+// past the last one to the first default stop a blank further on.
 TEST(Layout, RightCentredAndDecimalStopsAlignTheTextThatFollowsThem)
 {
     base::setLocale("de_AT");
@@ -102,6 +103,7 @@ TEST(Layout, RightCentredAndDecimalStopsAlignTheTextThatFollowsThem)
         {"overrun, to the default stop", "a\tzu breit", {{500, TabKind::Right}}, 2, 720},
         {"overrun, to the next stop", "a\tzu breit", {{500, TabKind::Right}, {1200, TabKind::Left}}, 2, 1200},
         {"no blank left before the stop", "\t5\t600", {{1000, TabKind::Right}, {1300, TabKind::Right}}, 3, 1440},
+        {"no blank left before the default stop", "\t5\t600", {{700, TabKind::Right}}, 3, 1440},
         {"two figures, first", "\t5\t26.173,13", {{1000, TabKind::Right}, {3000, TabKind::Right}}, 1, 900},
         {"two figures, second", "\t5\t26.173,13", {{1000, TabKind::Right}, {3000, TabKind::Right}}, 3, 2100},
         {"after the last stop", "a\tb\tc", {{500, TabKind::Right}}, 4, 720},
@@ -369,6 +371,53 @@ Document readNotes(const std::string& body, int width, int height)
     return d;
 }
 } // namespace
+
+// Painting and the caret put the text after a tab where the line breaking
+// did: a right-aligned or centred line and a table cell count their stops
+// from where the line was laid out, and a justified line spreads its room
+// only after its last tab, so its figures keep to their stops and the line
+// ends at the right edge, not past it.
+TEST(Layout, PaintAndCaretPlaceTabsAsTheLineBreakingDid)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        Align align;
+        int width;
+        const char* word; // the word after the tab, on the first line
+        int x;            // where it stands
+    } const cases[] = {
+        {"right", "aaaaaa\tb", Align::Right, 1500, "b", 1400},
+        {"centred", "aaaaaa\tb", Align::Center, 1500, "b", 340 + 720},
+        {"justified", "aa bb\tcc dd ee ff", Align::Justify, 1300, "dd", 1100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d = docWith(c.text, c.width);
+        d.applyParaFormat(0, 0, [&](ParaFormat& f) { f.align = c.align; });
+        Layout l(d);
+        l.update();
+        const std::vector<PaintedText> texts = paintedTexts(l, 0);
+        const PaintedText* w = findPainted(texts, c.word);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->x, c.x);
+        EXPECT_EQ(l.caret(d.plainText().find(c.word)).x, c.x);
+    }
+    // A cell's stops count from its text's left edge: two columns of 2160.
+    Document d;
+    d.setPage(PageSetup{4320, 100000, 0, 0, 0, 0});
+    CharFormat f;
+    f.halfPoints = 20;
+    ASSERT_TRUE(d.insertTable(0, 1, 1, 2, 2160));
+    d.insertText(1, std::string_view("a\tb"), f);
+    Layout l(d);
+    l.update();
+    const std::vector<PaintedText> texts = paintedTexts(l, 0);
+    const PaintedText* b = findPainted(texts, "b");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->x, 2160 + 108 + 720);
+    EXPECT_EQ(l.caret(d.plainText().find('b')).x, 2160 + 108 + 720);
+}
 
 // A footnote shows its number raised where its mark stands and its text at
 // the foot of that page; an endnote is numbered apart and follows the text.
