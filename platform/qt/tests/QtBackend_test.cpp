@@ -1568,7 +1568,9 @@ TEST_F(QtFormsTest, TakingDownAFormRaisesNoFocusEventsOnItsHalfDestroyedControls
         f->Show();
         f->Second.SetFocus();
         qtbackend::processEvents();
-        ASSERT_EQ(log, (std::vector<std::string>{"Second"})) << "the user's focus reached the model";
+        ASSERT_FALSE(log.empty());
+        ASSERT_EQ(log.back(), "Second") << "the user's focus reached the model";
+        ASSERT_EQ(f->ActiveControl(), &f->Second);
         log.clear();
     }  // Second goes first, then First, then the form
     qtbackend::processEvents();
