@@ -690,8 +690,9 @@ TEST_F(AdressTest, AnEmptiedOrBlankMasterBesideABlockFileWithChainsIsReportedAnd
         const std::int32_t ind = a.Ind();
         a.CloseADR();
         dateienSchliessen();
-        if (!f.adf.empty())
+        if (!f.adf.empty()) {
             EXPECT_EQ(adfBytes(), f.adf);
+        }
         if (f.schaden) {
             EXPECT_FALSE(offen);
             erwarteSchadenAmStamm(dialoge, dir);

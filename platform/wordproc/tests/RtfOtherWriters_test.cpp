@@ -159,8 +159,9 @@ TEST(RtfOtherWriters, ListParagraphsAreListsWhereTheModelHasTheirKind)
         ASSERT_EQ(d.paragraphCount(), c.kinds.size());
         for (std::size_t i = 0; i < c.kinds.size(); ++i) {
             EXPECT_EQ(d.paragraph(i).format.list.kind, c.kinds[i]) << i;
-            if (c.kinds[i] == ListKind::Number)
+            if (c.kinds[i] == ListKind::Number) {
                 EXPECT_EQ(d.paragraph(i).format.list.start, c.start);
+            }
         }
         // Written and read back, the lists stay lists.
         const Document back = read(writeRtf(d));

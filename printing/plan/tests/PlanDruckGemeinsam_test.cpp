@@ -136,7 +136,7 @@ protected:
             p.push_back({n, 0, g == 1 ? std::string("Erdarbeiten Baugrube Nord") : "Gewerk " + std::to_string(g) + " Rohbau und Ausbau"});
             p.push_back({std::string(n) + "1", 1, "Absturz Gefahr " + std::to_string(g)});
             for (int m = 1; m <= 13; ++m) {
-                char nm[16];
+                char nm[32];
                 std::snprintf(nm, sizeof nm, "%s1%02d", n, m);
                 p.push_back({nm, 2, "Massnahme Nr" + std::to_string(g * 100 + m) + " Seitenschutz", 4000 + g * 3 + m, 5});
             }
@@ -205,8 +205,9 @@ TEST_F(BauzeitplanDruckTest, ScheduleSheetsHoldEveryRowOnceInsideTheirArea)
             if (nummern.count(w.text) && w.text.size() > 2)
                 ++gedruckt[w.text];
         for (const auto& [nr, n] : nummern)
-            if (nr.size() > 2)
+            if (nr.size() > 2) {
                 EXPECT_EQ(gedruckt[nr], 1) << nr;
+            }
         // The first position's number stands on its designation's line.
         const auto erste = finde(s, "Erdarbeiten"), nr01 = finde(s, "01");
         ASSERT_FALSE(erste.empty());

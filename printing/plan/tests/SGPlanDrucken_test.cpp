@@ -705,7 +705,7 @@ TEST_F(SGPlanDruckenTest, EveryStoredWordOfALargePlanStandsInItsColumn)
         pos.push_back({n, 0, "Gewerk Rohbau Bauteil Nord und Süd Abschn.", 0, 0, 0, "", "G" + std::string(n)});
         pos.push_back({std::string(n) + "1", 1, gefahr, 0, 0, 0, "", ""});
         for (int m = 1; m <= 13; ++m) {
-            char nm[8];
+            char nm[32];
             std::snprintf(nm, sizeof nm, "%s1%02d", n, m);
             Position p{nm, 2, massnahmen[m % 3], 0, 0, 0, "GZ1", "G" + std::string(n)};
             if (m == 1)
