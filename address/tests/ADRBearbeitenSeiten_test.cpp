@@ -847,8 +847,9 @@ TEST_F(SeitenTest, APersonTypedFarDownWasStoredBehindEmptyContactPersonEntries)
         std::int16_t n = 0;
         r->GetAnspPers(n);
         EXPECT_EQ(n, vorher + 1);
-        if (vorher == 1)
+        if (vorher == 1) {
             EXPECT_EQ(r->apNam2(1), "Huber");
+        }
         EXPECT_EQ(r->apNam2(vorher + 1), "Weiß");
         EXPECT_EQ(r->apFkt(vorher + 1), "Architektin");
         r->CloseADR();

@@ -243,7 +243,7 @@ const gfx::Image* TestBackend::painted(const Component& c) const {
 void TestBackend::setCapture(Component*) {}
 
 void TestBackend::runModal(Form& form) {
-    shown_.push_back(Shown{Kind::Form, form.Name(), form.Caption(), {}, 0, 0});
+    shown_.push_back(Shown{Kind::Form, form.Name(), form.Caption(), {}, 0, 0, {}});
     auto e = take(Kind::Form, form.Name(), "modal form " + form.Name());
     if (e && e->formAction) e->formAction(form);
     if (programEnded()) return;
@@ -254,7 +254,7 @@ void TestBackend::runModal(Form& form) {
 }
 
 Menu* TestBackend::popupMenu(Form& form, Menu& menu, int, int) {
-    shown_.push_back(Shown{Kind::Popup, menu.Name(), {}, {}, 0, 0});
+    shown_.push_back(Shown{Kind::Popup, menu.Name(), {}, {}, 0, 0, {}});
     auto e = take(Kind::Popup, "", "pop-up menu " + menu.Name());
     if (!e || e->name.empty()) return nullptr;
     std::function<Menu*(Menu&)> find = [&](Menu& m) -> Menu* {
@@ -294,7 +294,7 @@ std::int16_t TestBackend::msgBox(const MsgBoxRequest& r) {
         answer = msgBoxEscapeAnswer(r.style);
         if (answer == 0) answer = answers.back();
     }
-    shown_.push_back(Shown{Kind::MsgBox, {}, r.title, r.prompt, r.style, answer});
+    shown_.push_back(Shown{Kind::MsgBox, {}, r.title, r.prompt, r.style, answer, {}});
     return answer;
 }
 
@@ -307,7 +307,7 @@ std::optional<std::string> TestBackend::inputBox(const std::string& prompt, cons
 }
 
 void TestBackend::commonDialog(DialogRequest& r) {
-    shown_.push_back(Shown{Kind::Dialog, kindName(r.kind), r.title, r.fileName, r.flags, 0});
+    shown_.push_back(Shown{Kind::Dialog, kindName(r.kind), r.title, r.fileName, r.flags, 0, {}});
     auto e = take(Kind::Dialog, kindName(r.kind), std::string("common dialog ") + kindName(r.kind));
     r.ok = e && e->dialogAnswer ? e->dialogAnswer(r) : false;
     shown_.back().answer = r.ok ? vbOK : vbCancel;

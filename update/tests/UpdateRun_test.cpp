@@ -1167,8 +1167,9 @@ TEST_F(UpdateRunTest, UpdateDecisions)
         c.folders["glPrjPf"] = projects;
         const RunResult res = runOnce(c);
         EXPECT_EQ(res.errorCode, r.code);
-        if (!r.line.empty())
+        if (!r.line.empty()) {
             EXPECT_TRUE(host.logged(r.line)) << ::testing::PrintToString(host.log);
+        }
         const auto req = requests();
         ASSERT_FALSE(req.empty());
         EXPECT_EQ(req.back().body,
@@ -1182,21 +1183,25 @@ TEST_F(UpdateRunTest, UpdateDecisions)
             if (o.key == "OnlyShellExecute")
                 continue;
             const std::string at = (o.key == "glPrjPf" ? projects : target) + "/" + o.name;
-            if (r.code == 0)
+            if (r.code == 0) {
                 EXPECT_EQ(base::test::readFile(at), o.bytes) << o.name;
-            else if (o.name == "X.TXT")
+            } else if (o.name == "X.TXT") {
                 EXPECT_EQ(base::test::readFile(at), r.installed.bytes) << o.name;
-            else
+            } else {
                 EXPECT_FALSE(exists(at)) << o.name;
+            }
         }
-        if (r.code == 2)
+        if (r.code == 2) {
             EXPECT_EQ(host.messages, std::vector<std::string>{"Sie verfügen über die aktuellste Version!"});
-        if (r.code == 10)
+        }
+        if (r.code == 10) {
             EXPECT_NE(host.messages.back().find("wurde nicht durchgeführt."), std::string::npos);
+        }
         // A run that installed nothing keeps none of its downloads.
-        if (r.code != 0)
+        if (r.code != 0) {
             for (const Offered& o : r.offers)
                 EXPECT_FALSE(exists(client + "/downloads/" + o.name)) << o.name;
+        }
     }
 }
 

@@ -1113,8 +1113,9 @@ TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
         // as a measure, its duration.
         if (v.taskId > 0 && v.beginn >= 1) {
             EXPECT_EQ(ist.beginn, v.beginn);
-            if (v.art >= 2)
+            if (v.art >= 2) {
                 EXPECT_EQ(ganzeTage(ist.dauer), ganzeTage(v.dauer));
+            }
         }
         nachNummer.erase(w);
     }
