@@ -274,6 +274,28 @@ protected:
         return slurp(log).substr(vorher);
     }
 
+    // Diagvel of the program folder prog in this process (the working
+    // folder and the control file set by the caller, the Qt session
+    // running): the local profile saved through "Speichern unter" as the
+    // report bericht.
+    static void profilAlsBericht(const fs::path& prog, const fs::path& bericht)
+    {
+        diagnostics::CDiagvelDoc doc;
+        doc.m_strProgramFolder = prog.string();
+        std::unique_ptr<diagnostics::CMainFrame> fenster;
+        ASSERT_TRUE(diagnostics::StartDiagvel(doc, fenster, {}));
+        qtbackend::processEvents();
+        qt::whenModalShown([&] {
+            qt::key('A', 2);
+            qt::type(bericht.string());
+            qt::key(forms::vbKeyReturn);
+        });
+        fenster->Execute(diagnostics::cmdSaveAs);
+        EXPECT_EQ(fenster->Caption(), bericht.filename().string() + " - Quillmarode Diagnose (V1.0.1.41)");
+        forms::Unload(*fenster);
+        ASSERT_TRUE(fs::is_regular_file(bericht));
+    }
+
     std::optional<std::string> altTmp_;
 };
 
@@ -568,22 +590,7 @@ TEST_F(Verwaltungsweg, DiagvelSchreibtDenBerichtÖffnetIhnWiederUndDrucktIhnAlsP
     diagnostics::ResetControlFilePath();
     const fs::path bericht = tmp_ / "Bericht.yq4d", pdf = tmp_ / "Bericht.pdf";
     session_ = std::make_unique<qtbackend::Session>();
-    {
-        diagnostics::CDiagvelDoc doc;
-        doc.m_strProgramFolder = prog.string();
-        std::unique_ptr<diagnostics::CMainFrame> fenster;
-        ASSERT_TRUE(diagnostics::StartDiagvel(doc, fenster, {}));
-        qtbackend::processEvents();
-        qt::whenModalShown([&] {
-            qt::key('A', 2);
-            qt::type(bericht.string());
-            qt::key(forms::vbKeyReturn);
-        });
-        fenster->Execute(diagnostics::cmdSaveAs);
-        ASSERT_TRUE(fs::is_regular_file(bericht));
-        EXPECT_EQ(fenster->Caption(), "Bericht.yq4d - Quillmarode Diagnose (V1.0.1.41)");
-        forms::Unload(*fenster);
-    }
+    ASSERT_NO_FATAL_FAILURE(profilAlsBericht(prog, bericht));
     {
         diagnostics::CDiagvelDoc doc;
         doc.m_strProgramFolder = prog.string();
@@ -627,6 +634,104 @@ TEST_F(Verwaltungsweg, DiagvelSchreibtDenBerichtÖffnetIhnWiederUndDrucktIhnAlsP
                            "/screens/verwaltungsweg_diagvel_druck'")
                               .c_str()),
               0);
+}
+
+// A double click on a report: the installed Diagvel started as its own
+// process with the report file, from the user's folder, shows that report
+// (its title names it, the report it mails is the same file), and its
+// hot-line mail goes to the recipient of the program folder's control
+// file. A stand-in xdg-email first on the path writes down its arguments;
+// the probe chooses "Datei > Protokoll per Mail senden ..." once the
+// report is shown and fills the mail's form.
+TEST_F(Verwaltungsweg, DiagvelÖffnetDenBerichtDesDoppelklicksUndMailtAnDieHotlineSeinerEinstellungen)
+{
+    const fs::path prog = tmp_ / "Installiert";
+    setuptest::EnvGuard env;
+    env.set("XDG_CACHE_HOME", (tmp_ / "cache").string());
+    env.set("XDG_DATA_HOME", (tmp_ / "daten").string());
+    env.set("CUSTRA_MODAL_LOG", std::nullopt);
+    ASSERT_EQ(einrichten(prog, tmp_ / "einrichten.log"), 0) << slurp(tmp_ / "einrichten.log");
+    // This office's hot line in the installation's settings, a file of
+    // the program folder's own.
+    const fs::path ini = prog / "Diagvel.ini";
+    std::string einstellungen = slurp(ini);
+    const std::string mitgeliefert = "HotlineMailAddress=SMTP:hotline@custra.de";
+    const std::size_t at = einstellungen.find(mitgeliefert);
+    ASSERT_NE(at, std::string::npos) << einstellungen;
+    einstellungen.replace(at, mitgeliefert.size(), "HotlineMailAddress=SMTP:hotline.buero@zelm.example");
+    fs::remove(ini);
+    spit(ini, einstellungen);
+
+    // The report, saved by Diagvel on the installation's program folder.
+    const fs::path bericht = tmp_ / "Berichte" / "Baustelle Nord.yq4d";
+    fs::create_directories(bericht.parent_path());
+    fs::current_path(prog);
+    diagnostics::g_strControlFile = "Diagvel.ini";
+    diagnostics::ResetControlFilePath();
+    session_ = std::make_unique<qtbackend::Session>();
+    profilAlsBericht(prog, bericht);
+    beenden();
+    fs::current_path(altOrdner_);
+    diagnostics::g_strControlFile.clear();
+    diagnostics::ResetControlFilePath();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const fs::path werkzeuge = tmp_ / "werkzeuge", aufruf = tmp_ / "xdg-email.argumente";
+    fs::create_directories(werkzeuge);
+    spit(werkzeuge / "xdg-email",
+         "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo ENDE; } >> '" + aufruf.string() + "'\n");
+    ASSERT_EQ(::chmod((werkzeuge / "xdg-email").c_str(), 0755), 0);
+    const fs::path sonde = tmp_ / "fenstersonde.so", gemeldet = tmp_ / "Diagvel.fenster", err = tmp_ / "Diagvel.err";
+    fs::copy_file(FENSTERSONDE, sonde);
+    const char* pfad = std::getenv("PATH");
+    env.set("PATH", werkzeuge.string() + ":" + (pfad ? pfad : "/usr/bin:/bin"));
+    env.set("QT_QPA_PLATFORM", "offscreen");
+    env.set("LD_PRELOAD", sonde.string());
+    env.set("FENSTERSONDE_DATEI", gemeldet.string());
+    env.set("FENSTERSONDE_NACH", "Baustelle Nord.yq4d");
+    env.set("FENSTERSONDE_BEFEHL", "Datei|Protokoll per Mail senden ...");
+    env.set("FENSTERSONDE_EINGABE", "Bauleitung Nord");
+    // The desktop starts it in the user's folder.
+    fs::create_directories(tmp_ / "home");
+    fs::current_path(tmp_ / "home");
+    const pid_t pid = setuptest::spawnLogged({(prog / "Diagvel").string(), bericht.string()}, tmp_ / "Diagvel.out", err);
+    fs::current_path(altOrdner_);
+    ASSERT_GT(pid, 0);
+    const bool gezeigt = waitUntil(
+        tmp_,
+        [&] {
+            return ("\n" + slurp(gemeldet)).find("\nBaustelle Nord.yq4d - Quillmarode Diagnose (V1.0.1.41)\n") !=
+                   std::string::npos;
+        },
+        std::chrono::milliseconds(60000));
+    const bool gemailt = waitUntil(
+        tmp_, [&] { return slurp(aufruf).find("ENDE\n") != std::string::npos; }, std::chrono::milliseconds(60000));
+    EXPECT_TRUE(gezeigt) << slurp(gemeldet) << slurp(err);
+    EXPECT_TRUE(gemailt) << slurp(gemeldet) << slurp(err);
+    // The attachment stays until the program ends.
+    const std::string argumente = slurp(aufruf);
+    std::istringstream zeilen(argumente);
+    std::vector<std::string> a;
+    for (std::string z; std::getline(zeilen, z);)
+        a.push_back(z);
+    std::string anhang;
+    for (std::size_t i = 0; i + 1 < a.size(); ++i)
+        if (a[i] == "--attach" && a[i + 1].ends_with("/Diagvel-Protokoll.YQ4D"))
+            anhang = slurp(a[i + 1]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "ended with " << status << ": " << slurp(err);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    if (!gemailt)
+        return;
+    // The recipient of the settings, percent-encoded, the last argument.
+    ASSERT_GE(a.size(), 2u) << argumente;
+    EXPECT_EQ(a[a.size() - 2], "mailto:hotline.buero%40zelm.example") << argumente;
+    EXPECT_EQ(argumente.find("hotline@custra.de"), std::string::npos) << argumente;
+    EXPECT_NE(argumente.find("\nDiagnose-Protokoll an die Hotline\n"), std::string::npos) << argumente;
+    EXPECT_NE(argumente.find("Firmenname: Bauleitung Nord"), std::string::npos) << argumente;
+    // The report it mails is the opened one, saved again.
+    EXPECT_EQ(anhang, slurp(bericht)) << argumente;
 }
 
 // True when path and every folder above it belong to root and no one else
