@@ -109,19 +109,23 @@ TEST_F(AdressTest, TheSingleLabelOfAnAddressHoldingBackslashAndBracePrintsThem)
 
 // A text longer than the label: the lines beyond it are named before a
 // print, and declining keeps the label window for the text to be shortened.
+// One label's address of eight lines, the country last.
+void etikettFüllen(address::ADEtDrFrm& f)
+{
+    f.setAdrAnrede("Firma");
+    f.setAdrName1("Baumeister Huber GmbH");
+    f.setAdrName2("Niederlassung Süd");
+    f.setAnsprechperson("Herr Max Muster");
+    f.setAdrStr("Hauptstraße 12");
+    f.setAdrPf("Postfach 7");
+    f.setAdrPlz("1010");
+    f.setAdrOrt("Wien");
+    f.setAdrLand("ÖSTERREICH");
+}
+
 TEST_F(AdressTest, ASingleLabelNamesTheLinesThatDoNotFitBeforeItPrints)
 {
-    const auto füllen = [](address::ADEtDrFrm& f) {
-        f.setAdrAnrede("Firma");
-        f.setAdrName1("Baumeister Huber GmbH");
-        f.setAdrName2("Niederlassung Süd");
-        f.setAnsprechperson("Herr Max Muster");
-        f.setAdrStr("Hauptstraße 12");
-        f.setAdrPf("Postfach 7");
-        f.setAdrPlz("1010");
-        f.setAdrOrt("Wien");
-        f.setAdrLand("ÖSTERREICH");
-    };
+    const auto füllen = etikettFüllen;
     {
         address::ADEtDrFrm f;
         füllen(f);
@@ -181,15 +185,7 @@ TEST_F(AdressTest, ALabelLineBelowTheLabelPrintersPaperIsNamedBeforeThePrint)
     druck.an(dir);
     ASSERT_TRUE(druck.bereit);
     address::ADEtDrFrm f;
-    f.setAdrAnrede("Firma");
-    f.setAdrName1("Baumeister Huber GmbH");
-    f.setAdrName2("Niederlassung Süd");
-    f.setAnsprechperson("Herr Max Muster");
-    f.setAdrStr("Hauptstraße 12");
-    f.setAdrPf("Postfach 7");
-    f.setAdrPlz("1010");
-    f.setAdrOrt("Wien");
-    f.setAdrLand("ÖSTERREICH");
+    etikettFüllen(f);
     forms::Load(f);
     ASSERT_TRUE(address::EtikettZeilenÜberstand(f.TXE).empty()) << "the label's text area holds the eight lines";
     // On A4 the label prints whole and nothing is asked.
