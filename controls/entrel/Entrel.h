@@ -36,9 +36,9 @@ public:
     std::string windowText() const override { return ctrl_.Text(); }
     void setWindowText(const std::string& t) override { ctrl_.setText(t); }
     void setEnabled(bool on) override;
-    void setBackColor(forms::OLE_COLOR c);
-    void setForeColor(forms::OLE_COLOR c);
-    void setFont(const forms::Font& f);
+    void setBackColor(forms::OLE_COLOR c) override;
+    void setForeColor(forms::OLE_COLOR c) override;
+    void setFont(const forms::Font& f) override;
 
     // Arrow keys, Home and End stay with the control.
     bool wantsTab() const override { return false; }

@@ -34,7 +34,7 @@ public:
     std::int16_t BorderStyle() const { return label_.BorderStyle(); }
     void setBorderStyle(std::int16_t v);
     const forms::Font& Font() const { return label_.font(); }
-    void setFont(const forms::Font& f);
+    void setFont(const forms::Font& f) override;
     bool ShowLink() const { return showLink_; }
     void setShowLink(bool v);
 

@@ -20,16 +20,16 @@ public:
     std::int16_t Alignment() const { return 0; }
     void setAlignment(std::int16_t);
     forms::OLE_COLOR BackColor() const { return text_.BackColor(); }
-    void setBackColor(forms::OLE_COLOR c);
+    void setBackColor(forms::OLE_COLOR c) override;
     std::int16_t BorderStyle() const { return borderStyle_; }
     void setBorderStyle(std::int16_t v);
     bool Enabled() const { return enabled_; }
     // Enables or disables the text box and the arrows.
     void setEnabled(bool on) override;
     const forms::Font& Font() const { return text_.font(); }
-    void setFont(const forms::Font& f);
+    void setFont(const forms::Font& f) override;
     forms::OLE_COLOR ForeColor() const { return text_.ForeColor(); }
-    void setForeColor(forms::OLE_COLOR c);
+    void setForeColor(forms::OLE_COLOR c) override;
     std::int32_t Increment() const { return updown_.ctrl().Increment(); }
     void setIncrement(std::int32_t v);
     bool Locked() const { return text_.Locked(); }

@@ -16,14 +16,14 @@ public:
     bool canFocus() const override { return false; }
 
     forms::OLE_COLOR BackColor() const { return frame_.BackColor(); }
-    void setBackColor(forms::OLE_COLOR c);
+    void setBackColor(forms::OLE_COLOR c) override;
     forms::OLE_COLOR ForeColor() const { return frame_.ForeColor(); }
-    void setForeColor(forms::OLE_COLOR c);
+    void setForeColor(forms::OLE_COLOR c) override;
     bool Enabled() const { return frame_.Enabled(); }
     // Sets the inner frame and every contained control (errors skipped).
     void setEnabled(bool on) override;
     const forms::Font& Font() const { return frame_.font(); }
-    void setFont(const forms::Font& f);
+    void setFont(const forms::Font& f) override;
     std::int16_t BorderStyle() const { return frame_.BorderStyle(); }
     void setBorderStyle(std::int16_t v);
     const std::string& Caption() const { return frame_.Caption(); }

@@ -23,7 +23,7 @@ public:
     bool AutoSize() const { return autoSize_; }
     void setAutoSize(bool v);
     forms::OLE_COLOR BackColor() const { return backColor_; }
-    void setBackColor(forms::OLE_COLOR c);
+    void setBackColor(forms::OLE_COLOR c) override;
     std::int32_t BackStyle() const { return backStyle_; }
     void setBackStyle(std::int32_t v);
     std::int32_t BorderStyle() const { return borderStyle_; }
@@ -32,7 +32,7 @@ public:
     // Trims leading and trailing blanks, raises Change, repaints.
     void setCaption(const std::string& text);
     void setEnabled(bool on) override;
-    void setFont(const forms::Font& f);
+    void setFont(const forms::Font& f) override;
     bool FontBold() const { return font().Bold; }
     void setFontBold(bool v);
     bool FontItalic() const { return font().Italic; }
@@ -45,7 +45,7 @@ public:
     void setFontStrikethru(bool v);
     bool FontUnderline() const { return font().Underline; }
     void setFontUnderline(bool v);
-    void setForeColor(forms::OLE_COLOR c);
+    void setForeColor(forms::OLE_COLOR c) override;
     void setMousePointer(std::int16_t p);
     std::int16_t VertAlign() const { return vertAlign_; }
     // Below 0 becomes 0, above 2 becomes 2.
