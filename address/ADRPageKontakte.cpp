@@ -189,8 +189,8 @@ void ADRBearbeitenFrm::KontAnmerkung()
     cADR_->KoAnmTxt(1, start, text);
     if (!ui::ShowTextFrm("Anmerkung", text, 0, 0))
         return;
-    // Into new blocks while the window will write the record: the address
-    // on file keeps its note until it is stored.
+    // Into new blocks, as every chain write: the address on file keeps its
+    // note until the window stores it (and without the lock never gets it).
     if (HältSperre())
         cADR_->KettenNeuSchreiben();
     cADR_->KoAnmTxt(2, start, text);

@@ -3,6 +3,7 @@
 // number 6, name 50, note 200, 117 NUL), and the number-to-name map BraVerz.
 #include "address/ADRV3Cls.h"
 
+#include "address/ADRV3Cls_p.h"
 #include "core/DB_SatzIO.h"
 #include "core/FolgedatenBlock.h"
 #include "core/SatzFeld.h"
@@ -44,7 +45,10 @@ void ADRV3Cls::GetBRA(Tabelle<3>& Branchen)
 void ADRV3Cls::PutBRA(const Tabelle<3>& Branchen)
 {
     const std::int16_t n = Branchen.empty() ? 0 : std::int16_t(Branchen.size() - 1);
+    // A new chain, to which record 2 then points: a write cut short leaves
+    // the directory on file as it was.
     braBlockNr_.resize(std::size_t(n) + 2, 0);
+    neueKette(braBlockNr_);
     std::vector<std::string> einträge(std::size_t(n) + 1);
     for (std::int16_t i = 1; i <= n; ++i) {
         std::string e = std::string(256, ' ') + std::string(117, '\0');

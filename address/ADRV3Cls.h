@@ -18,11 +18,18 @@
 // .lock~: user, computer, process and its start, since when), by which a
 // lock whose holder is gone is told from a live one.
 //
-// Block lists: per chain kind the instance keeps the block numbers of the
-// chain it read last; the next write of that kind goes over those blocks
-// (and appends where they run out). A write of a kind before any read or
-// reset of that kind raises error 9 and writes nothing. Blocks are never
-// freed: a shorter chain leaves the rest unreferenced.
+// Chains are never written in place: every chain write takes new blocks at
+// the end of the block file and changes only the chain start in the current
+// record, which PutADR then writes in one record write (the branch
+// directory's start in record 2 likewise). A write cut short anywhere, a
+// process killed meanwhile included, leaves the old address whole (old
+// record, old chains) or the new one whole, and a reader never meets a
+// chain half rewritten. Per chain kind the instance keeps the block numbers
+// of the chain it read last; a write of a kind before any read or reset of
+// that kind raises error 9 and writes nothing. Blocks are never freed (the
+// block file's format has no free list): the chains replaced, and those of
+// a write cut short, stay unreferenced, and the file grows by the new
+// chains.
 //
 // Kept true: every text of the files is ANSI at the field boundary; bytes of
 // the files are input, so chain starts and counts are checked by the
@@ -323,8 +330,8 @@ public:
     void DimAnmTxtPtr();
     // The note of the current address, read from the file on every call.
     std::string AnmTxt();
-    // Writes the note over the note blocks last read or reset; an empty
-    // text leaves the address without note chain. A text beyond 1000 blocks
+    // Writes the note as a new chain (after a read or reset of the note);
+    // an empty text leaves the address without note chain. A text beyond 1000 blocks
     // is refused with message 18995 and the note keeps its chain.
     void setAnmTxt(const std::string& text);
     // Rows 1..AdrBra.size()-1: column 1 the slot's six characters, column 2
@@ -335,12 +342,12 @@ public:
     // write nothing.
     void PutAdrBra(const std::vector<std::string>& AdrBra);
 
-    // The next write of every chain kind of the address (note, branches,
-    // contact persons and their notes, further addresses, contacts and
-    // their notes, Outlook ids) goes into new blocks: the chains on file stay as they
-    // are until PutADR writes the record with the new chain starts, so a
-    // change cut short anywhere leaves the old address whole. The blocks
-    // left behind stay unreferenced, as those of a shorter chain do.
+    // Lets every chain kind of the address (note, branches, contact persons
+    // and their notes, further addresses, contacts and their notes, Outlook
+    // ids) be written without a read first, as the Dim operations do for
+    // one kind. Like every chain write, those go into new blocks: the chains
+    // on file stay as they are until PutADR writes the record with the new
+    // chain starts.
     void KettenNeuSchreiben();
 
     // ---- contact persons ------------------------------------------------
@@ -383,8 +390,9 @@ public:
     void setApZuo(std::int32_t i, std::int16_t z, std::int16_t v);
     std::int32_t apzAnm(std::int32_t i) const;
     void setApzAnm(std::int32_t i, std::int32_t v);
-    // Aktion 1 reads the note at apzAnm; 2 writes Text over the blocks last
-    // read and returns the new chain start in apzAnm.
+    // Aktion 1 reads the note at apzAnm; 2 writes Text as a new chain and
+    // returns its start in apzAnm (the entry's note on file stays until the
+    // contact persons and the record are written).
     void apAnmTxt(std::int16_t Aktion, std::int32_t& apzAnm, std::string& Text);
 
     // ---- further addresses ---------------------------------------------
@@ -449,7 +457,8 @@ public:
     // ---- branch directory ----------------------------------------------
     // Rows 1..n: number (6), name (50), note (200) with their padding.
     void GetBRA(Tabelle<3>& Branchen);
-    // Writes rows 1..size-1 as the directory, then BRAVerzInit.
+    // Writes rows 1..size-1 as the directory (a new chain, then its start
+    // and count in record 2), then BRAVerzInit.
     void PutBRA(const Tabelle<3>& Branchen);
     void BRAVerzInit();
     std::string GetBrBez(const std::string& BrNr) const;
@@ -459,8 +468,8 @@ public:
     // ---- free print variables and Outlook ids ----------------------------
     static void InitFreieDruckVars(std::vector<core::TEXTORA_VAR>& FDArray);
     static constexpr std::int16_t AnzFreieDruckVars() { return 19; }
-    // Aktion 1: IDs = the stored ids; 2: stores IDs (the record reaches the
-    // file with PutADR). A store without a read of this address reads first.
+    // Aktion 1: IDs = the stored ids; 2: stores IDs as a new chain (the
+    // record reaches the file with PutADR); no read is needed first.
     void OutlookID(std::int16_t Aktion, std::string& IDs);
 
     // ---- country codes -------------------------------------------------
@@ -569,7 +578,6 @@ private:
     std::optional<std::vector<std::int32_t>> anmBlockNr_, braAdrBlockNr_, apBlockNr_, apAnmBlockNr_, wAdrBlockNr_,
         koBlockNr_, koAnmBlockNr_, outlBlockNr_;
     std::string abgelehnt_;  // the lock whose takeover the user declined last (match, holder, host, since)
-    std::string outlMatch_;  // the match code whose Outlook ids were read last
     std::vector<std::int32_t> braBlockNr_;
     // Branch number (right-trimmed) to name, in the order of the chain.
     std::vector<std::pair<std::string, std::string>> braVerz_;

@@ -2,9 +2,13 @@
 // (b), contact persons (A) with their notes (a), further addresses (W), the
 // contact log (K) with its notes (k) and the Outlook ids (s).
 //
-// Each kind keeps the block list of its last read; a write goes over those
-// blocks. Entries are held as their 363-byte block images (ANSI), so bytes
-// the class does not know (reserves) travel unchanged.
+// Each kind keeps the block list of its last read (or reset); a write needs
+// one, but never goes over the blocks it names: every chain is written into
+// new blocks, and only the record written afterwards (PutADR) points to it,
+// so that a write cut short at any point leaves the address on file whole,
+// old record with old chains. Entries are held as their 363-byte block
+// images (ANSI), so bytes the class does not know (reserves) travel
+// unchanged.
 #include "address/ADRV3Cls.h"
 
 #include "address/ADRV3Cls_p.h"
@@ -97,10 +101,13 @@ void leseEinträgeVon(const std::string& datei, std::int16_t& kanal, std::int32_
     einträge.resize(std::size_t(kapazität) + 1);
 }
 
+void neueKette(std::vector<std::int32_t>& blöcke) { std::fill(blöcke.begin(), blöcke.end(), 0); }
+
 void schreibeEinträgeVon(const std::string& datei, std::int16_t& kanal, std::int32_t& letzterBlock,
                          const std::string& art, const std::string& owner, std::vector<std::int32_t>& blöcke,
                          std::vector<std::string>& einträge, std::int16_t anzahl)
 {
+    neueKette(blöcke);
     if (blöcke.size() < std::size_t(anzahl) + 2)
         blöcke.resize(std::size_t(anzahl) + 2, 0);
     bool wasOpen = true;
@@ -135,10 +142,11 @@ std::int32_t ADRV3Cls::schreibeText(const std::string& art, std::vector<std::int
                                     const std::string& text, std::int32_t bisher)
 {
     std::string ansi = base::toAnsi(text);
+    neueKette(blöcke);
     core::DB_FolgeText(2, ADFDatenLaenge, art, eigentümer(), adfKan_, adfInd_, blöcke, ansi, 32);
     if (blöcke.size() > 1 && blöcke[1] == -1) {
         // Refused as too long (the engine has said so): the stored text
-        // stays reachable, and the list still describes its blocks.
+        // stays the chain.
         blöcke[1] = bisher;
         return bisher;
     }
@@ -199,7 +207,6 @@ void ADRV3Cls::KettenNeuSchreiben()
     koBlockNr_.emplace(102, 0);
     koAnmBlockNr_.emplace(TextKapazität + 2, 0);
     outlBlockNr_.emplace(TextKapazität + 2, 0);
-    outlMatch_ = eigentümer();
 }
 
 void ADRV3Cls::PutAdrBra(const std::vector<std::string>& AdrBra)
@@ -604,13 +611,11 @@ void ADRV3Cls::OutlookID(std::int16_t Aktion, std::string& IDs)
     if (Aktion == 1) {
         outlBlockNr_.emplace();
         IDs = base::RTrim(leseText("s", ketteStart(offKetteOutlook), *outlBlockNr_));
-        outlMatch_ = eigentümer();
     } else if (Aktion == 2) {
-        if (!outlBlockNr_ || outlMatch_ != eigentümer()) {
-            // The blocks to write over are this address's: read them first.
-            std::string alt;
-            OutlookID(1, alt);
-        }
+        // New blocks, as every chain write takes: no read of this address's
+        // ids is needed first.
+        if (!outlBlockNr_)
+            outlBlockNr_.emplace(TextKapazität + 2, 0);
         setKetteStart(offKetteOutlook, schreibeText("s", *outlBlockNr_, IDs, ketteStart(offKetteOutlook)));
     }
 }

@@ -283,10 +283,8 @@ void ADRV3Cls::LiefBeurtAdrImport(grid::Spread& SS)
             if (forms::MsgBox("Vorhandenen Daten überschreiben?", forms::vbYesNo | forms::vbQuestion,
                               std::string("Frage")) != forms::vbYes)
                 continue;
-            const std::string alt = core::DB_GetSatz(adbKan_, nr, ADBSatzLaenge);
-            blöcke[1] = core::SF_GetI32(daten(alt), liefbeu::offTextStart);
-            std::string altText;
-            core::DB_FolgeText(1, ADFDatenLaenge, "L", owner, adfKan_, adfInd_, blöcke, altText, 32);
+            // A new chain, as for a new evaluation: the record written below
+            // switches to it, so a write cut short leaves the old text whole.
             core::DB_FolgeText(2, ADFDatenLaenge, "L", owner, adfKan_, adfInd_, blöcke, t, 32);
         } else {
             continue;

@@ -321,7 +321,11 @@ TEST_F(AdressFensterTest, TheLockOfAKilledWorkstationIsTakenOverAndTheAddressSto
     EXPECT_EQ(sperreVon(3), "      ");
 }
 
-TEST_F(AdressFensterTest, TwoStoresInARowWriteTheRecordOnceButHandTheNoteOverAgain)
+// The second store holds no lock: it hands the note over to the class
+// again, into new blocks, but writes no record, so the address on file
+// keeps the first store's record and note (a note written in place there
+// would change an address whose record this window may not write).
+TEST_F(AdressFensterTest, TwoStoresInARowWriteTheRecordOnceAndTheSecondHandsTheNoteOverWithoutWritingIt)
 {
     add("AAA", "Alt");
     schließen();
@@ -336,11 +340,13 @@ TEST_F(AdressFensterTest, TwoStoresInARowWriteTheRecordOnceButHandTheNoteOverAga
     f.TX.setText("Notiz 2");
     f.StoreADR();
     EXPECT_EQ(base::RTrim(nam1Von(3)), "Erster");  // no lock held: the record stays
+    ASSERT_NE(f.adr(), nullptr);
+    EXPECT_EQ(f.adr()->AnmTxt(), "Notiz 2");  // the set note flag handed it over again
     address::ADRV3Cls leser;
     ASSERT_TRUE(leser.OpenADR(102));
     std::int32_t n = 3;
     leser.GetADR(n);
-    EXPECT_EQ(leser.AnmTxt(), "Notiz 2");  // the set note flag handed it over again
+    EXPECT_EQ(leser.AnmTxt(), "Notiz 1");
     leser.CloseADR();
 }
 

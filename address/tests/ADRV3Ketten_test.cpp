@@ -1,11 +1,15 @@
-// The chains of an address: block reuse, capacities, trims and the
-// refusals of writes without a read.
+// The chains of an address: new blocks for every write, capacities, trims
+// and the refusals of writes without a read.
 #include "AdressTestSupport.h"
 
+#include "core/DB_Schreibhaken.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 
 #include <climits>
+#include <functional>
+#include <set>
 
 using adrtest::AdressTest;
 using adrtest::errorOf;
@@ -25,7 +29,7 @@ std::vector<std::int32_t> chainBlocks(const adrtest::AdressTest& t, std::int32_t
 
 } // namespace
 
-TEST_F(AdressTest, NoteBlocksAreCutAt363AndReusedOnRewrite)
+TEST_F(AdressTest, NoteBlocksAreCutAt363AndARewriteTakesNewBlocks)
 {
     auto& a = open();
     add("MUSTER");
@@ -47,23 +51,48 @@ TEST_F(AdressTest, NoteBlocksAreCutAt363AndReusedOnRewrite)
         EXPECT_EQ(last.substr(21 + inLast), std::string(363 - inLast, ' '));
         EXPECT_EQ(a.AnmTxt(), std::string(c.length, 'n'));
     }
-    // Three blocks rewritten as four reuse the three and append one; as one,
-    // they reuse the first and leave the others unreferenced.
+    // A stored three-block note rewritten after its read, as four blocks and
+    // as one: each time a new chain at the end of the file, while the note
+    // on file keeps its blocks byte for byte until the record is written;
+    // the replaced chain then stays unreferenced.
     a.DimAnmTxtPtr();
     a.setAnmTxt(std::string(900, 'a'));
-    const auto three = chainBlocks(*this, a.zAnm());
+    a.PutADR();
+    const std::int32_t alt = a.zAnm();
+    const auto three = chainBlocks(*this, alt);
     ASSERT_EQ(three.size(), 3u);
-    (void)a.AnmTxt();
-    const std::int32_t before = lastBlock();
-    a.setAnmTxt(std::string(1200, 'b'));
-    auto four = chainBlocks(*this, a.zAnm());
-    ASSERT_EQ(four.size(), 4u);
-    EXPECT_EQ(std::vector<std::int32_t>(four.begin(), four.begin() + 3), three);
-    EXPECT_EQ(four[3], before + 1);
-    (void)a.AnmTxt();
-    a.setAnmTxt("kurz");
-    EXPECT_EQ(chainBlocks(*this, a.zAnm()), std::vector<std::int32_t>{three[0]});
-    EXPECT_EQ(lastBlock(), before + 1);
+    std::string altBytes;
+    for (std::int32_t b : three)
+        altBytes += block(b);
+    struct Neu {
+        std::size_t length;
+        std::vector<std::int32_t> blocks;  // after the last block before the write
+    } neu[] = {{1200, {1, 2, 3, 4}}, {4, {1}}};
+    for (const Neu& n : neu) {
+        SCOPED_TRACE(n.length);
+        (void)a.AnmTxt();
+        const std::int32_t before = lastBlock();
+        a.setAnmTxt(std::string(n.length, 'b'));
+        std::vector<std::int32_t> erwartet;
+        for (std::int32_t k : n.blocks)
+            erwartet.push_back(before + k);
+        EXPECT_EQ(chainBlocks(*this, a.zAnm()), erwartet);
+        EXPECT_EQ(lastBlock(), before + std::int32_t(n.blocks.size()));
+        EXPECT_EQ(i32(record(3), 717), alt);  // the record on file: still the old note
+        std::string jetzt;
+        for (std::int32_t b : three)
+            jetzt += block(b);
+        EXPECT_EQ(jetzt, altBytes);
+        address::ADRV3Cls leser;
+        ASSERT_TRUE(leser.OpenADR(102));
+        std::int32_t nr = 3;
+        leser.GetADR(nr);
+        EXPECT_EQ(leser.AnmTxt(), std::string(900, 'a'));
+        leser.CloseADR();
+    }
+    a.PutADR();
+    EXPECT_EQ(i32(record(3), 717), a.zAnm());
+    EXPECT_EQ(a.AnmTxt(), "bbbb");
 }
 
 TEST_F(AdressTest, NoteTrimsAndFormFeedsAndAnEmptyNoteDropsTheChain)
@@ -96,9 +125,12 @@ TEST_F(AdressTest, ARefusedOverlongNoteKeepsTheStoredNote)
     a.setAnmTxt(std::string(363 * 1000 + 1, 'x'));
     EXPECT_EQ(a.zAnm(), start);
     EXPECT_EQ(a.AnmTxt(), "die alte Notiz");
-    // The block list still holds the old note's blocks: the next write reuses them.
+    // The next write takes new blocks; the stored note keeps its own.
+    const std::string gespeichert = block(start);
     a.setAnmTxt("neu");
-    EXPECT_EQ(a.zAnm(), start);
+    EXPECT_GT(a.zAnm(), start);
+    EXPECT_EQ(a.AnmTxt(), "neu");
+    EXPECT_EQ(block(start), gespeichert);
 }
 
 TEST_F(AdressTest, WritesWithoutAReadOfTheirKindFailWithError9AndWriteNothing)
@@ -341,7 +373,7 @@ TEST_F(AdressTest, ContactLogCountsDatesTimesAndTopics)
     EXPECT_EQ(i32(a.satz(), 709), 0);
 }
 
-TEST_F(AdressTest, OutlookIdsRoundTripAndAStoreWithoutAReadReadsFirst)
+TEST_F(AdressTest, OutlookIdsRoundTripAndAStoreWithoutAReadTakesNewBlocks)
 {
     auto& a = open();
     add("MUSTER");
@@ -357,8 +389,8 @@ TEST_F(AdressTest, OutlookIdsRoundTripAndAStoreWithoutAReadReadsFirst)
     std::string back;
     a.OutlookID(1, back);
     EXPECT_EQ(back, std::string(400, 'i'));
-    // A second address written without a read of its own ids: its own
-    // (empty) chain is read first, the first address's blocks stay.
+    // A second address written without a read of its own ids: new blocks,
+    // the first address's stay as they are.
     add("ANDERE");
     std::string other = "x";
     a.OutlookID(2, other);
@@ -478,4 +510,307 @@ TEST_F(AdressTest, ContactDayNumbersAreWhatTheDateTextsRead)
         EXPECT_EQ(b.konxtDTag(1), addon::EDate2Num(b.konxtD(1)));
         b.CloseADR();
     }
+}
+
+namespace {
+
+// What an address holds in version v (0 old, 1 new): fields and every chain
+// kind, the chains of different lengths in the two versions, so that a
+// chain of one version written over the blocks of the other would show.
+struct Fassung {
+    std::string name, ort, notiz, ids;
+    std::vector<std::string> branchen;                        // slots 1..
+    std::vector<std::pair<std::string, std::string>> personen;  // name, note
+    std::vector<std::pair<std::string, std::string>> weitere;   // match code, remark
+    std::vector<std::pair<std::string, std::string>> kontakte;  // topic, note
+};
+
+Fassung fassung(const std::string& m, int v)
+{
+    const std::string t = (v ? "neu " : "alt ") + m;
+    Fassung f;
+    f.name = "Name " + t;
+    f.ort = "Ort " + t;
+    f.notiz = std::string(v ? 400 : 800, v ? 'n' : 'a') + t;
+    f.ids = std::string(v ? 500 : 20, 'i') + t;
+    f.branchen = v ? std::vector<std::string>{"20", "", "30"} : std::vector<std::string>{"10"};
+    for (int k = 1; k <= (v ? 3 : 2); ++k)
+        f.personen.emplace_back("P" + std::to_string(k) + " " + t, std::string(v ? 380 : 40 * k, 'p') + t);
+    for (int k = 1; k <= (v ? 2 : 1); ++k)
+        f.weitere.emplace_back("W" + std::to_string(k) + m, "Bemerkung " + t);
+    for (int k = 1; k <= (v ? 1 : 2); ++k)
+        f.kontakte.emplace_back("Thema " + std::to_string(k) + " " + t, std::string(v ? 10 : 700, 'k') + t);
+    return f;
+}
+
+// Writes version v of the current address through the class's own road:
+// with lesen each chain is read first, as an editor of the stored address
+// reads it, and then written; without, every kind is set up empty (a new
+// address). Then PutADR.
+void schreibeFassung(address::ADRV3Cls& a, const std::string& m, int v, bool lesen)
+{
+    const Fassung f = fassung(m, v);
+    std::int16_t anzahl = 0;
+    if (lesen) {
+        (void)a.AnmTxt();
+        address::Tabelle<2> bra(61);
+        a.GetAdrBra(bra, anzahl);
+        a.GetAnspPers(anzahl);
+    } else {
+        a.KettenNeuSchreiben();
+        a.DimAnspPers();
+    }
+    a.setNam1(f.name);
+    a.setOrt(f.ort);
+    a.setAnmTxt(f.notiz);
+    std::vector<std::string> slots(61);
+    std::copy(f.branchen.begin(), f.branchen.end(), slots.begin() + 1);
+    a.PutAdrBra(slots);
+    // Entries 1..plätze of a table: each entry's note read (with lesen) and
+    // written, its new start put into the entry, and its name set.
+    using A = address::ADRV3Cls;
+    auto einträge = [&](const std::vector<std::pair<std::string, std::string>>& soll, std::int32_t plätze,
+                        std::int32_t (A::*start)(std::int32_t) const, void (A::*setzeStart)(std::int32_t, std::int32_t),
+                        void (A::*notiz)(std::int16_t, std::int32_t&, std::string&),
+                        void (A::*setzeName)(std::int32_t, std::string_view)) {
+        for (std::int32_t k = 1; k <= plätze; ++k) {
+            const bool da = std::size_t(k) <= soll.size();
+            std::int32_t z = (a.*start)(k);
+            std::string text;
+            if (lesen)
+                (a.*notiz)(1, z, text);
+            text = da ? soll[std::size_t(k - 1)].second : std::string();
+            (a.*notiz)(2, z, text);
+            (a.*setzeStart)(k, z);
+            (a.*setzeName)(k, da ? soll[std::size_t(k - 1)].first : std::string());
+        }
+    };
+    einträge(f.personen, 3, &A::apzAnm, &A::setApzAnm, &A::apAnmTxt, &A::setApNam2);
+    a.PutAnspPers();
+    address::Tabelle<2> w(51);
+    if (lesen)
+        a.GetwAdr(w);
+    for (std::size_t k = 1; k <= 2; ++k) {
+        const bool da = k <= f.weitere.size();
+        w[k][1] = da ? f.weitere[k - 1].first : std::string();
+        w[k][2] = da ? f.weitere[k - 1].second : std::string();
+    }
+    a.PutwAdr(w);
+    a.GetKont(anzahl);
+    einträge(f.kontakte, 2, &A::KozAnm, &A::setKozAnm, &A::KoAnmTxt, &A::setKoThem);
+    for (std::int32_t k = 1; k <= 2; ++k)
+        a.setKoDat(k, std::size_t(k) <= f.kontakte.size() ? "10.12.2026" : "");
+    a.PutKont();
+    std::string ids = f.ids;
+    if (lesen) {
+        std::string alt;
+        a.OutlookID(1, alt);
+    }
+    a.OutlookID(2, ids);
+    a.PutADR();
+}
+
+// Everything a reader finds of address m, in one text.
+std::string bild(address::ADRV3Cls& r, const std::string& m)
+{
+    std::string such = m;
+    std::int32_t n = r.SucheADR(such, 0);
+    if (n <= 0)
+        return "fehlt";
+    r.GetADR(n);
+    std::string b = r.Nam1() + "|" + r.Ort() + "|" + r.AnmTxt() + "|";
+    address::Tabelle<2> bra(61);
+    std::int16_t anzahl = 0;
+    r.GetAdrBra(bra, anzahl);
+    for (std::size_t i = 1; i <= 60; ++i)
+        b += base::RTrim(bra[i][1]) + ",";
+    // The entries read last: count, and each one's name and note.
+    using A = address::ADRV3Cls;
+    auto einträge = [&](std::int32_t (A::*start)(std::int32_t) const,
+                        void (A::*notiz)(std::int16_t, std::int32_t&, std::string&),
+                        std::string (A::*name)(std::int32_t) const) {
+        b += "|" + std::to_string(anzahl);
+        for (std::int32_t k = 1; k <= anzahl; ++k) {
+            std::int32_t z = (r.*start)(k);
+            std::string t;
+            (r.*notiz)(1, z, t);
+            b += "|" + (r.*name)(k) + ":" + t;
+        }
+    };
+    r.GetAnspPers(anzahl);
+    einträge(&A::apzAnm, &A::apAnmTxt, &A::apNam2);
+    address::Tabelle<2> w(51);
+    r.GetwAdr(w);
+    for (std::size_t k = 1; k <= 50; ++k)
+        b += "|" + base::RTrim(w[k][1]) + ":" + base::RTrim(w[k][2]);
+    r.GetKont(anzahl);
+    einträge(&A::KozAnm, &A::KoAnmTxt, &A::koThem);
+    for (std::int32_t k = 1; k <= anzahl; ++k)
+        b += "|" + r.koDat(k);
+    std::string ids;
+    r.OutlookID(1, ids);
+    return b + "|" + ids;
+}
+
+std::string verzeichnisBild(address::ADRV3Cls& r)
+{
+    address::Tabelle<3> t;
+    r.GetBRA(t);
+    std::string b;
+    for (std::size_t i = 1; i < t.size(); ++i)
+        b += base::RTrim(t[i][1]) + ":" + base::RTrim(t[i][2]) + "|";
+    return b;
+}
+
+address::Tabelle<3> verzeichnis(int v)
+{
+    address::Tabelle<3> t(v ? 4 : 3);
+    t[1] = {"", "10", v ? "Baumeister neu" : "Baumeister", ""};
+    t[2] = {"", "20", "Zimmerer", ""};
+    if (v)
+        t[3] = {"", "30", "Elektriker", ""};
+    return t;
+}
+
+// Runs arbeit in a child process and gives its end as waitpid reports it.
+// The child ends by SIGALRM after 30 seconds at the latest, so the wait is
+// bounded.
+int imKind(const std::function<int()>& arbeit)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(30);
+        int rc = 97;
+        try {
+            rc = arbeit();
+        } catch (...) {
+            rc = 98;
+        }
+        ::_exit(rc);
+    }
+    int status = 0;
+    if (pid > 0)
+        ::waitpid(pid, &status, 0);
+    return pid > 0 ? status : -1;
+}
+
+} // namespace
+
+// A writer process changes two addresses (every field kind and chain kind,
+// each chain read before it is written, as an editor of the stored address
+// does) and then the branch directory through the class's own writes, and
+// is killed with SIGKILL right before its n-th write to the files, for
+// every n until it gets through. After each kill a reader opens the store
+// without any damage message and finds each address wholly old or wholly
+// new and the directory likewise; then the same writer, run again on what
+// the kill left, gets through, and the store's block file header agrees
+// with its length: the blocks a kill left behind are unreferenced, never
+// handed to a chain (the format frees no block; they stay as the replaced
+// chains do).
+TEST_F(AdressTest, AWriterKilledBeforeAnyOfItsWritesLeavesEachAddressWhollyOldOrWhollyNew)
+{
+    const std::vector<std::string> matches{"AAA", "BBB"};
+    auto& a = open();
+    a.PutBRA(verzeichnis(0));
+    for (const std::string& m : matches) {
+        add(m);
+        schreibeFassung(a, m, 0, false);
+    }
+    // The other addresses the further-address rows name stay unchanged.
+    add("ZZZ", "Unbeteiligt");
+    auto bilder = [&] {
+        address::ADRV3Cls r;
+        EXPECT_TRUE(r.OpenADR(102));
+        std::vector<std::string> b;
+        for (const std::string& m : matches)
+            b.push_back(bild(r, m));
+        b.push_back(verzeichnisBild(r));
+        b.push_back(bild(r, "ZZZ"));
+        r.CloseADR();
+        dateienSchliessen();
+        return b;
+    };
+    adr->CloseADR();
+    adr.reset();
+    dateienSchliessen();
+    const std::string adrAlt = adrBytes(), adfAlt = adfBytes();
+    const std::vector<std::string> alt = bilder();
+
+    // The writer; n 0 is never killed. Without the old files laid anew it
+    // goes on from what the last kill left.
+    auto schreiber = [&](int n, bool anfangen) {
+        return imKind([&] {
+            if (anfangen) {
+                adrtest::writeFile(dir + "STAMM___.ADR", adrAlt);
+                adrtest::writeFile(dir + "STAMM___.ADF", adfAlt);
+            }
+            address::ADRV3Cls w;
+            if (!w.OpenADR(100))
+                return 4;
+            core::DB_SetzeSchreibhaken([n, k = 0]() mutable {
+                if (++k == n) {
+                    ::kill(::getpid(), SIGKILL);
+                    ::_exit(99);  // not reached
+                }
+            });
+            for (const std::string& m : matches) {
+                std::string such = m;
+                std::int32_t nr = w.SucheADR(such, 0);
+                if (nr <= 0)
+                    return 5;
+                w.GetADR(nr);
+                schreibeFassung(w, m, 1, true);
+            }
+            address::Tabelle<3> t;
+            w.GetBRA(t);
+            w.PutBRA(verzeichnis(1));
+            w.CloseADR();
+            return 0;
+        });
+    };
+    ASSERT_EQ(schreiber(0, true), 0);
+    const std::vector<std::string> neu = bilder();
+    for (std::size_t i = 0; i + 1 < alt.size(); ++i)
+        ASSERT_NE(alt[i], neu[i]) << i;
+    EXPECT_EQ(neu.back(), alt.back());
+
+    int getötet = 0;
+    std::set<std::string> ausgänge;  // which of A, B, directory were new, as "010"
+    bool durch = false;
+    for (int n = 1; n <= 400 && !durch; ++n) {
+        SCOPED_TRACE("killed before write " + std::to_string(n));
+        const int status = schreiber(n, true);
+        durch = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!durch) {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            ++getötet;
+        }
+        const std::vector<std::string> jetzt = bilder();
+        std::string ausgang;
+        for (std::size_t i = 0; i < jetzt.size(); ++i) {
+            SCOPED_TRACE(i);
+            const bool istNeu = jetzt[i] == neu[i];
+            if (!istNeu) {
+                EXPECT_EQ(jetzt[i], alt[i]) << "neither old nor new";
+            }
+            ausgang += istNeu ? '1' : '0';
+        }
+        ausgang.pop_back();  // the untouched address
+        ausgänge.insert(ausgang);
+        if (durch) {
+            EXPECT_EQ(ausgang, "111");
+        }
+        // The writer run again on what the kill left gets through whole.
+        ASSERT_EQ(schreiber(0, false), 0);
+        EXPECT_EQ(bilder(), neu);
+        const std::string adf = adfBytes();
+        EXPECT_EQ(std::int64_t(adf.size()), std::int64_t(i32(adf, 0)) * 384);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_TRUE(durch);
+    EXPECT_GT(getötet, 20);
+    // Killed before the first address's record, between the two, before
+    // the directory's record, and not at all.
+    EXPECT_EQ(ausgänge, (std::set<std::string>{"000", "100", "110", "111"}));
 }

@@ -228,17 +228,22 @@ TEST_F(LiefBeurtTest, AWorkbookImportStoresMarksTimesAHundredAndAsksBeforeOverwr
     EXPECT_EQ(block(start).substr(11, 10), "HUBER     ");
     EXPECT_EQ(block(start).substr(21, 13), "erste Fassung");
 
-    // Again: the engine's message, then the question; Yes rewrites the text
-    // over the same chain.
+    // Again: the engine's message, then the question; Yes writes the text
+    // as a new chain, to which the record then points: the old chain is
+    // never written over, so a write cut short leaves the old text whole.
     schreibe("zweite");
     ui.answerFile(forms::DialogKind::Open, datei);
     ui.answerMsgBox(forms::vbOK);
     ui.answerMsgBox(forms::vbYes, "Vorhandenen Daten überschreiben?");
+    const std::int32_t letzter = lastBlock();
     adr->LiefBeurtAdrImport(imp);
     f = adrtest::readFile(dir + "STAMM___.ADB");
     ASSERT_EQ(f.size(), 2u * 256);
-    EXPECT_EQ(adrtest::i32(f.substr(256), 240), start);
-    EXPECT_EQ(block(start).substr(21, 7), "zweite ");
+    const std::int32_t neu = adrtest::i32(f.substr(256), 240);
+    EXPECT_EQ(neu, letzter + 1);
+    EXPECT_EQ(block(neu).substr(10, 11), "LHUBER     ");
+    EXPECT_EQ(block(neu).substr(21, 7), "zweite ");
+    EXPECT_EQ(block(start).substr(21, 13), "erste Fassung");
 
     // A workbook whose name lacks "_PLT" imports nothing.
     const std::string anders = dir + "Beurteilung.xls";
