@@ -514,9 +514,10 @@ TEST_F(AdressTest, ContactDayNumbersAreWhatTheDateTextsRead)
 
 namespace {
 
-// What an address holds in version v (0 old, 1 new): fields and every chain
-// kind, the chains of different lengths in the two versions, so that a
-// chain of one version written over the blocks of the other would show.
+// What an address holds in version v (0 the old one): fields and every
+// chain kind, the chains of different lengths in odd and even versions and
+// each version's own fill character, so that a chain of one version written
+// over the blocks of another would show.
 struct Fassung {
     std::string name, ort, notiz, ids;
     std::vector<std::string> branchen;                        // slots 1..
@@ -527,19 +528,21 @@ struct Fassung {
 
 Fassung fassung(const std::string& m, int v)
 {
-    const std::string t = (v ? "neu " : "alt ") + m;
+    const bool u = v % 2 != 0;
+    const std::string t = "v" + std::to_string(v) + " " + m;
+    const char füll = char('a' + v % 26);
     Fassung f;
     f.name = "Name " + t;
     f.ort = "Ort " + t;
-    f.notiz = std::string(v ? 400 : 800, v ? 'n' : 'a') + t;
-    f.ids = std::string(v ? 500 : 20, 'i') + t;
-    f.branchen = v ? std::vector<std::string>{"20", "", "30"} : std::vector<std::string>{"10"};
-    for (int k = 1; k <= (v ? 3 : 2); ++k)
-        f.personen.emplace_back("P" + std::to_string(k) + " " + t, std::string(v ? 380 : 40 * k, 'p') + t);
-    for (int k = 1; k <= (v ? 2 : 1); ++k)
+    f.notiz = std::string(u ? 400 : 800, füll) + t;
+    f.ids = std::string(u ? 500 : 20, füll) + t;
+    f.branchen = u ? std::vector<std::string>{"20", "", "30"} : std::vector<std::string>{"10"};
+    for (int k = 1; k <= (u ? 3 : 2); ++k)
+        f.personen.emplace_back("P" + std::to_string(k) + " " + t, std::string(u ? 380 : 40 * k, füll) + t);
+    for (int k = 1; k <= (u ? 2 : 1); ++k)
         f.weitere.emplace_back("W" + std::to_string(k) + m, "Bemerkung " + t);
-    for (int k = 1; k <= (v ? 1 : 2); ++k)
-        f.kontakte.emplace_back("Thema " + std::to_string(k) + " " + t, std::string(v ? 10 : 700, 'k') + t);
+    for (int k = 1; k <= (u ? 1 : 2); ++k)
+        f.kontakte.emplace_back("Thema " + std::to_string(k) + " " + t, std::string(u ? 10 : 700, füll) + t);
     return f;
 }
 
@@ -672,10 +675,10 @@ address::Tabelle<3> verzeichnis(int v)
     return t;
 }
 
-// Runs arbeit in a child process and gives its end as waitpid reports it.
-// The child ends by SIGALRM after 30 seconds at the latest, so the wait is
-// bounded.
-int imKind(const std::function<int()>& arbeit)
+// Starts arbeit in a child process (its result the exit status). The child
+// ends by SIGALRM after 30 seconds at the latest, so that every wait for it
+// is bounded.
+pid_t kindStarten(const std::function<int()>& arbeit)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -688,11 +691,85 @@ int imKind(const std::function<int()>& arbeit)
         }
         ::_exit(rc);
     }
+    return pid;
+}
+
+// The child's end as waitpid reports it; -1 when it did not start.
+int imKind(const std::function<int()>& arbeit)
+{
+    const pid_t pid = kindStarten(arbeit);
     int status = 0;
     if (pid > 0)
         ::waitpid(pid, &status, 0);
     return pid > 0 ? status : -1;
 }
+
+// Two addresses in their old version (0) and the branch directory, beside an
+// address no writer touches; the files as laid, and what a reader finds.
+class SchreiberTest : public AdressTest {
+protected:
+    void altAnlegen()
+    {
+        auto& a = open();
+        a.PutBRA(verzeichnis(0));
+        for (const std::string& m : matches) {
+            add(m);
+            schreibeFassung(a, m, 0, false);
+        }
+        add("ZZZ", "Unbeteiligt");
+        adr->CloseADR();
+        adr.reset();
+        dateienSchliessen();
+        adrAlt = adrBytes();
+        adfAlt = adfBytes();
+    }
+    void altZurück()
+    {
+        adrtest::writeFile(dir + "STAMM___.ADR", adrAlt);
+        adrtest::writeFile(dir + "STAMM___.ADF", adfAlt);
+    }
+    // The addresses, the directory and the untouched address as a reader
+    // of a store opened afresh finds them.
+    std::vector<std::string> bilder()
+    {
+        address::ADRV3Cls r;
+        EXPECT_TRUE(r.OpenADR(102));
+        std::vector<std::string> b;
+        for (const std::string& m : matches)
+            b.push_back(bild(r, m));
+        b.push_back(verzeichnisBild(r));
+        b.push_back(bild(r, "ZZZ"));
+        r.CloseADR();
+        dateienSchliessen();
+        return b;
+    }
+    // Writes version v of both addresses as an editor does (each read
+    // first), then, for version 1, the directory; 0 when it got through.
+    int schreiben(int v)
+    {
+        address::ADRV3Cls w;
+        if (!w.OpenADR(100))
+            return 4;
+        for (const std::string& m : matches) {
+            std::string such = m;
+            std::int32_t nr = w.SucheADR(such, 0);
+            if (nr <= 0)
+                return 5;
+            w.GetADR(nr);
+            schreibeFassung(w, m, v, true);
+        }
+        if (v == 1) {
+            address::Tabelle<3> t;
+            w.GetBRA(t);
+            w.PutBRA(verzeichnis(1));
+        }
+        w.CloseADR();
+        return 0;
+    }
+
+    const std::vector<std::string> matches{"AAA", "BBB"};
+    std::string adrAlt, adfAlt;
+};
 
 } // namespace
 
@@ -707,65 +784,23 @@ int imKind(const std::function<int()>& arbeit)
 // with its length: the blocks a kill left behind are unreferenced, never
 // handed to a chain (the format frees no block; they stay as the replaced
 // chains do).
-TEST_F(AdressTest, AWriterKilledBeforeAnyOfItsWritesLeavesEachAddressWhollyOldOrWhollyNew)
+TEST_F(SchreiberTest, AWriterKilledBeforeAnyOfItsWritesLeavesEachAddressWhollyOldOrWhollyNew)
 {
-    const std::vector<std::string> matches{"AAA", "BBB"};
-    auto& a = open();
-    a.PutBRA(verzeichnis(0));
-    for (const std::string& m : matches) {
-        add(m);
-        schreibeFassung(a, m, 0, false);
-    }
-    // The other addresses the further-address rows name stay unchanged.
-    add("ZZZ", "Unbeteiligt");
-    auto bilder = [&] {
-        address::ADRV3Cls r;
-        EXPECT_TRUE(r.OpenADR(102));
-        std::vector<std::string> b;
-        for (const std::string& m : matches)
-            b.push_back(bild(r, m));
-        b.push_back(verzeichnisBild(r));
-        b.push_back(bild(r, "ZZZ"));
-        r.CloseADR();
-        dateienSchliessen();
-        return b;
-    };
-    adr->CloseADR();
-    adr.reset();
-    dateienSchliessen();
-    const std::string adrAlt = adrBytes(), adfAlt = adfBytes();
+    altAnlegen();
     const std::vector<std::string> alt = bilder();
-
     // The writer; n 0 is never killed. Without the old files laid anew it
     // goes on from what the last kill left.
     auto schreiber = [&](int n, bool anfangen) {
         return imKind([&] {
-            if (anfangen) {
-                adrtest::writeFile(dir + "STAMM___.ADR", adrAlt);
-                adrtest::writeFile(dir + "STAMM___.ADF", adfAlt);
-            }
-            address::ADRV3Cls w;
-            if (!w.OpenADR(100))
-                return 4;
+            if (anfangen)
+                altZurück();
             core::DB_SetzeSchreibhaken([n, k = 0]() mutable {
                 if (++k == n) {
                     ::kill(::getpid(), SIGKILL);
                     ::_exit(99);  // not reached
                 }
             });
-            for (const std::string& m : matches) {
-                std::string such = m;
-                std::int32_t nr = w.SucheADR(such, 0);
-                if (nr <= 0)
-                    return 5;
-                w.GetADR(nr);
-                schreibeFassung(w, m, 1, true);
-            }
-            address::Tabelle<3> t;
-            w.GetBRA(t);
-            w.PutBRA(verzeichnis(1));
-            w.CloseADR();
-            return 0;
+            return schreiben(1);
         });
     };
     ASSERT_EQ(schreiber(0, true), 0);
@@ -813,4 +848,53 @@ TEST_F(AdressTest, AWriterKilledBeforeAnyOfItsWritesLeavesEachAddressWhollyOldOr
     // Killed before the first address's record, between the two, before
     // the directory's record, and not at all.
     EXPECT_EQ(ausgänge, (std::set<std::string>{"000", "100", "110", "111"}));
+}
+
+// Another workstation reads the addresses over and over while a writer
+// process stores 40 versions of them in turn: every read finds each
+// address as one of its versions, whole, and no damaged chain (a message
+// would fail the test); at the end the last version. Chains written in
+// place would let a reader meet the new blocks of a chain beside the old
+// record, or half of each.
+TEST_F(SchreiberTest, AReaderBesideAWriterProcessFindsEachAddressAsOneOfItsVersionsWhole)
+{
+    altAnlegen();
+    constexpr int kFassungen = 40;
+    // Each version's images, written in turn here.
+    std::vector<std::set<std::string>> bekannt(matches.size());
+    std::vector<std::string> zuletzt;
+    for (int v = 0; v <= kFassungen; ++v) {
+        if (v > 0) {
+            ASSERT_EQ(schreiben(v), 0);
+        }
+        zuletzt = bilder();
+        for (std::size_t i = 0; i < matches.size(); ++i)
+            EXPECT_TRUE(bekannt[i].insert(zuletzt[i]).second) << "version " << v << " like another";
+    }
+    altZurück();
+
+    const pid_t schreiber = kindStarten([&] {
+        for (int v = 1; v <= kFassungen; ++v)
+            if (const int rc = schreiben(v))
+                return rc;
+        return 0;
+    });
+    ASSERT_GT(schreiber, 0);
+    address::ADRV3Cls r;
+    ASSERT_TRUE(r.OpenADR(102));
+    int status = 0;
+    bool geendet = false;
+    while (!geendet && !HasFailure()) {
+        geendet = ::waitpid(schreiber, &status, WNOHANG) == schreiber;
+        for (std::size_t i = 0; i < matches.size(); ++i) {
+            const std::string b = bild(r, matches[i]);
+            EXPECT_EQ(bekannt[i].count(b), 1u) << matches[i] << ": no version of its own";
+        }
+    }
+    r.CloseADR();
+    dateienSchliessen();
+    if (!geendet)
+        ::waitpid(schreiber, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(bilder(), zuletzt);
 }
