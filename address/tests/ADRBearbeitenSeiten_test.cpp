@@ -233,8 +233,11 @@ TEST_F(SeitenTest, EveryContactPersonFieldTypedBesideItsLabelIsStoredInThatField
 // A child process stores a change of name, note, contact person and contact
 // through the window and is killed before its n-th write, for every n until
 // the store gets through: a reader then finds the old address whole or the
-// new one whole, never a new note beside the old record. Each child is
-// waited for with a bound, never with a pause.
+// new one whole, never a new note beside the old record. A window that does
+// not hold the lock (another user's, which it declined to take over) hands
+// its changes over into new blocks but writes no record: the old address
+// stays whole at every point, and so does the other user's lock. Each child
+// is waited for with a bound, never with a pause.
 TEST_F(SeitenTest, AStoreKilledBeforeAnyOfItsWritesLeavesTheOldAddressOrTheNewOneWhole)
 {
     add("AAA", "Alt");
@@ -246,52 +249,67 @@ TEST_F(SeitenTest, AStoreKilledBeforeAnyOfItsWritesLeavesTheOldAddressOrTheNewOn
     adr->CloseADR();
     adr.reset();
     dateienSchliessen();
-    const std::string adrAlt = adrBytes(), adfAlt = adfBytes();
-    const int status = core::test::vorJedemSchreibenSterben(
-        400,
-        [&](int n) {
-            adrtest::writeFile(dir + "STAMM___.ADR", adrAlt);
-            adrtest::writeFile(dir + "STAMM___.ADF", adfAlt);
-            address::ADRBearbeitenFrm& f = address::AdressFenster();
-            f.Form_Open();
-            f.Im(3).setText("Neu");
-            f.TX.setText("Notiz neu");
-            f.AnmChanged() = true;
-            f.SSAnsp.SetText(4, 1, base::Variant(std::string("Neu")));
-            f.AnspChanged() = true;
-            f.SSKont.SetText(4, 1, base::Variant(std::string("Thema neu")));
-            f.KontChanged() = true;
-            core::test::vorDemSchreibenSterben(n);
-            f.StoreADR();
-            return 0;
-        },
-        [&](int n, int status) {
-            SCOPED_TRACE("killed before write " + std::to_string(n));
-            address::ADRV3Cls r;
-            ASSERT_TRUE(r.OpenADR(102));
-            std::string m = "AAA";
-            std::int32_t nr = r.SucheADR(m, 0);
-            ASSERT_EQ(nr, 3);
-            r.GetADR(nr);
-            const bool neu = r.Nam1() == "Neu";
-            if (!neu) {
-                EXPECT_EQ(r.Nam1(), "Alt");
-            }
-            EXPECT_EQ(r.AnmTxt(), neu ? "Notiz neu" : "Notiz alt");
-            std::int16_t anzahl = 0;
-            r.GetAnspPers(anzahl);
-            ASSERT_EQ(anzahl, 1);
-            EXPECT_EQ(r.apNam2(1), neu ? "Neu" : "Alt");
-            r.GetKont(anzahl);
-            ASSERT_EQ(anzahl, 1);
-            EXPECT_EQ(r.koThem(1), neu ? "Thema neu" : "Thema alt");
-            if (status == 0) {
-                EXPECT_TRUE(neu);
-            }
-            r.CloseADR();
-            dateienSchliessen();
-        });
-    EXPECT_EQ(status, 0);
+    const std::string adrVorher = adrBytes(), adfAlt = adfBytes();
+    struct Fall {
+        const char* halter;  // lock field on file before the store
+        bool speichert;
+    } fälle[] = {{"", true}, {"OTHER", false}};
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(std::string("lock held by '") + fall.halter + "'");
+        std::string adrAlt = adrVorher;
+        adrAlt.replace(2 * 896 + 739, 6, adrtest::pad(fall.halter, 6));
+        const int status = core::test::vorJedemSchreibenSterben(
+            400,
+            [&](int n) {
+                adrtest::writeFile(dir + "STAMM___.ADR", adrAlt);
+                adrtest::writeFile(dir + "STAMM___.ADF", adfAlt);
+                if (!fall.speichert)
+                    ui.answerMsgBox(forms::vbNo, "Adresse übernehmen?");
+                address::ADRBearbeitenFrm& f = address::AdressFenster();
+                f.Form_Open();
+                f.Im(3).setText("Neu");
+                f.TX.setText("Notiz neu");
+                f.AnmChanged() = true;
+                f.SSAnsp.SetText(4, 1, base::Variant(std::string("Neu")));
+                f.AnspChanged() = true;
+                f.SSKont.SetText(4, 1, base::Variant(std::string("Thema neu")));
+                f.KontChanged() = true;
+                core::test::vorDemSchreibenSterben(n);
+                f.StoreADR();
+                return 0;
+            },
+            [&](int n, int status) {
+                SCOPED_TRACE("killed before write " + std::to_string(n));
+                address::ADRV3Cls r;
+                ASSERT_TRUE(r.OpenADR(102));
+                std::string m = "AAA";
+                std::int32_t nr = r.SucheADR(m, 0);
+                ASSERT_EQ(nr, 3);
+                r.GetADR(nr);
+                const bool neu = r.Nam1() == "Neu";
+                if (!neu) {
+                    EXPECT_EQ(r.Nam1(), "Alt");
+                }
+                EXPECT_EQ(r.AnmTxt(), neu ? "Notiz neu" : "Notiz alt");
+                std::int16_t anzahl = 0;
+                r.GetAnspPers(anzahl);
+                ASSERT_EQ(anzahl, 1);
+                EXPECT_EQ(r.apNam2(1), neu ? "Neu" : "Alt");
+                r.GetKont(anzahl);
+                ASSERT_EQ(anzahl, 1);
+                EXPECT_EQ(r.koThem(1), neu ? "Thema neu" : "Thema alt");
+                if (status == 0) {
+                    EXPECT_EQ(neu, fall.speichert);
+                }
+                if (!fall.speichert) {
+                    EXPECT_FALSE(neu);
+                    EXPECT_EQ(r.LockFlg(), fall.halter);
+                }
+                r.CloseADR();
+                dateienSchliessen();
+            });
+        EXPECT_EQ(status, 0);
+    }
 }
 
 TEST_F(SeitenTest, UpAndDownStopAtTheEndsAndAtUnnamedRows)
