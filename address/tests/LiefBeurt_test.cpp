@@ -5,6 +5,8 @@
 
 #include "address/LiefBeuSatz.h"
 #include "core/ValueHelpers.h"
+#include "core/tests/Schreibabbruch.h"
+#include "platform/base/Strings.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/Spread.h"
 #include "platform/xls/Workbook.h"
@@ -57,6 +59,24 @@ protected:
         base::Variant v;
         ss.GetText(c, r, v);
         return base::CStr(v);
+    }
+    // A workbook of one evaluation of "huber" whose text is text.
+    void arbeitsmappe(const std::string& datei, const std::string& text)
+    {
+        xls::Workbook wb;
+        xls::Sheet s("Tabelle1");
+        s.setText(0, 0, "huber");
+        s.setText(0, 1, "Baustelle Nord");
+        s.setText(0, 2, "Maurer");
+        s.setText(0, 8, "01.02.2024");
+        s.setNumber(0, 13, 2.5);  // a fraction rounds to even: 2
+        s.setNumber(0, 14, 3.5);  // 4
+        s.setText(0, 15, " 1 ");  // blanks are removed
+        s.setText(0, 16, "gut");  // no number: 0
+        s.setNumber(0, 23, 2.63);
+        s.setText(0, 24, text);
+        wb.sheets.push_back(std::move(s));
+        xls::writeWorkbook(wb, datei);
     }
     forms::Form host{"Host"};
     grid::Spread SS{&host, "SS", {0, 0, 9000, 3000}};
@@ -183,22 +203,7 @@ TEST_F(LiefBeurtTest, AWorkbookImportStoresMarksTimesAHundredAndAsksBeforeOverwr
 {
     open();
     const std::string datei = dir + "Beurteilung_PLT.xls";
-    auto schreibe = [&](const std::string& text) {
-        xls::Workbook wb;
-        xls::Sheet s("Tabelle1");
-        s.setText(0, 0, "huber");
-        s.setText(0, 1, "Baustelle Nord");
-        s.setText(0, 2, "Maurer");
-        s.setText(0, 8, "01.02.2024");
-        s.setNumber(0, 13, 2.5);  // a fraction rounds to even: 2
-        s.setNumber(0, 14, 3.5);  // 4
-        s.setText(0, 15, " 1 ");  // blanks are removed
-        s.setText(0, 16, "gut");  // no number: 0
-        s.setNumber(0, 23, 2.63);
-        s.setText(0, 24, text);
-        wb.sheets.push_back(std::move(s));
-        xls::writeWorkbook(wb, datei);
-    };
+    auto schreibe = [&](const std::string& text) { arbeitsmappe(datei, text); };
     schreibe("erste Fassung");
     int rc = -1;
     const std::string xlrd = adrtest::run("/usr/bin/python3 -c \"import xlrd,sys; s=xlrd.open_workbook(sys.argv[1])"
@@ -252,6 +257,70 @@ TEST_F(LiefBeurtTest, AWorkbookImportStoresMarksTimesAHundredAndAsksBeforeOverwr
     std::remove((dir + "STAMM___.ADB").c_str());
     adr->LiefBeurtAdrImport(imp);
     EXPECT_FALSE(std::filesystem::exists(dir + "STAMM___.ADB"));
+}
+
+// An import that overwrites an evaluation, killed before each of its writes
+// until it gets through: the evaluation on file keeps its old text whole or
+// has the new one, never blocks of both.
+TEST_F(LiefBeurtTest, AnOverwritingImportKilledBeforeAnyOfItsWritesLeavesTheOldTextOrTheNewOne)
+{
+    open();
+    const std::string datei = dir + "Beurteilung_PLT.xls";
+    arbeitsmappe(datei, std::string(500, 'e') + " erste Fassung");
+    grid::Spread imp{&host, "SSLiefImport", {0, 0, 9000, 3000}};
+    ui.answerFile(forms::DialogKind::Open, datei);
+    adr->LiefBeurtAdrImport(imp);
+    // A chain of another address after it: the evaluation's text is not the
+    // last in the file.
+    add("ANDERE");
+    adr->DimAnmTxtPtr();
+    adr->setAnmTxt("Notiz");
+    adr->PutADR();
+    adr->CloseADR();
+    adr.reset();
+    dateienSchliessen();
+    const std::string adbAlt = adrtest::readFile(dir + "STAMM___.ADB"), adfAlt = adfBytes();
+    // The text as the record's chain gives it, read from the bytes.
+    auto text = [&] {
+        const std::string adb = adrtest::readFile(dir + "STAMM___.ADB");
+        std::string t;
+        for (std::int32_t b = adrtest::i32(adb.substr(256), 240); b > 1 && t.size() < 4000;
+             b = adrtest::i32(block(b), 4)) {
+            EXPECT_EQ(block(b).substr(10, 11), "LHUBER     ");
+            t += block(b).substr(21);
+        }
+        return base::RTrim(t);
+    };
+    const std::string alt = text();
+    ASSERT_EQ(alt, std::string(500, 'e') + " erste Fassung");
+    const std::string neu = std::string(900, 'z') + " zweite Fassung";  // three blocks where it had two
+    arbeitsmappe(datei, neu);
+    const int status = core::test::vorJedemSchreibenSterben(
+        100,
+        [&](int n) {
+            adrtest::writeFile(dir + "STAMM___.ADB", adbAlt);
+            adrtest::writeFile(dir + "STAMM___.ADF", adfAlt);
+            address::ADRV3Cls a;
+            if (!a.OpenADR(100))
+                return 4;
+            ui.answerFile(forms::DialogKind::Open, datei);
+            ui.answerMsgBox(forms::vbOK);
+            ui.answerMsgBox(forms::vbYes, "Vorhandenen Daten überschreiben?");
+            core::test::vorDemSchreibenSterben(n);
+            a.LiefBeurtAdrImport(imp);
+            return 0;
+        },
+        [&](int n, int status) {
+            SCOPED_TRACE("killed before write " + std::to_string(n));
+            const std::string t = text();
+            if (t != alt) {
+                EXPECT_EQ(t, neu);
+            }
+            if (status == 0) {
+                EXPECT_EQ(t, neu);
+            }
+        });
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace
