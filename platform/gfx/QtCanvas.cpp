@@ -26,14 +26,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace gfx {
 namespace {
@@ -435,6 +438,117 @@ char16_t symbolEquivalent(char16_t c)
 // The family that draws what a symbol font lacks.
 constexpr const char* kSymbolFallbackFamily = "DejaVu Sans";
 
+// The pixels the raster engine's cosmetic stroker sets for an open
+// polyline of one-pixel lines with flat ends whose segments all run across
+// or down, between whole device pixels, on a device of width x height
+// pixels. Each segment sets the run [from, to) along its axis, whichever
+// way it runs; at a joint the stroker draws a pixel shared with the
+// segment before once, fills the diagonal gap of a turn, keeps the corner
+// pixel at a reversal, and it clips lines one pixel beyond the device's
+// edges (forgetting the last pixel there). The runs go to run(x, y, w, h),
+// overlaps possible; false, with nothing reported, when a segment is
+// slanted or the polyline closes (the stroker joins a closed one round).
+template <class Run>
+bool cosmeticAxisRuns(std::span<const QPoint> pts, int width, int height, Run run)
+{
+    if (pts.size() < 2 || pts.front() == pts.back())
+        return false;
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        if (pts[i].x() != pts[i - 1].x() && pts[i].y() != pts[i - 1].y())
+            return false;
+    enum Dir { None = 0, Down = 1, Up = 2, Right = 4, Left = 8, Vertical = 3, Horizontal = 12 };
+    constexpr int kUnknown = INT_MIN;
+    QPoint lastPixel(kUnknown, kUnknown);
+    int lastDir = None;
+    const int xmin = -1, xmax = width + 1, ymin = -1, ymax = height + 1;
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        int x1 = pts[i - 1].x(), y1 = pts[i - 1].y(), x2 = pts[i].x(), y2 = pts[i].y();
+        // The stroker's clipping, for lines across or down: a line wholly
+        // beyond an edge is dropped; an end beyond one is moved onto it (the
+        // last pixel forgotten when it is the line's end).
+        const auto clipAxis = [&lastPixel](int& v1, int& v2, int lo, int hi) {
+            if ((v1 < lo && v2 <= lo) || (v1 > hi && v2 >= hi))
+                return false;
+            v1 = std::clamp(v1, lo, hi);
+            if (v2 < lo || v2 > hi) {
+                lastPixel.rx() = kUnknown;
+                v2 = std::clamp(v2, lo, hi);
+            }
+            return true;
+        };
+        if (!clipAxis(x1, x2, xmin, xmax) || !clipAxis(y1, y2, ymin, ymax)) {
+            lastPixel.rx() = kUnknown;
+            continue;
+        }
+        const bool across = y1 == y2; // a point counts as across and sets nothing
+        int lo = across ? x1 : y1, hi = across ? x2 : y2;
+        const int at = across ? y1 : x1;
+        if (lo == hi)
+            continue;
+        const bool back = lo > hi;
+        if (back)
+            std::swap(lo, hi);
+        const int dir = across ? (back ? Left : Right) : (back ? Up : Down);
+        // A reversal keeps the pixel at its start.
+        if (back && (lastDir ^ (across ? Horizontal : Vertical)) == dir)
+            ++hi;
+        const auto pixelAt = [&](int along) { return across ? QPoint(along, at) : QPoint(at, along); };
+        QPoint first = pixelAt(lo), last = pixelAt(hi - 1);
+        if (back)
+            std::swap(first, last);
+        if (lastPixel.x() != kUnknown) {
+            if (first == lastPixel) {
+                back ? --hi : ++lo;
+            } else if (lastDir != dir && ((lastPixel.x() != first.x() && lastPixel.y() != first.y()) ||
+                                          std::abs(lastPixel.x() - first.x()) > 1 ||
+                                          std::abs(lastPixel.y() - first.y()) > 1)) {
+                back ? ++hi : --lo;
+            }
+        }
+        lastDir = dir;
+        lastPixel = last;
+        const int n = std::max(1, hi - lo); // the stroker draws at least the first pixel
+        if (across)
+            run(lo, at, n, 1);
+        else
+            run(at, lo, 1, n);
+    }
+    return true;
+}
+
+// The pixels of a small shape, relative to its box's corner, as rectangles:
+// what its fill and its outline set.
+struct ShapePixels {
+    std::vector<QRect> fill, outline;
+};
+
+// The pixels set in a mask (black on white) as few rectangles: runs along
+// rows or along columns, whichever are fewer.
+std::vector<QRect> maskRects(const QImage& mask, int margin)
+{
+    const auto runs = [&](bool alongRows) {
+        std::vector<QRect> out;
+        const int lines = alongRows ? mask.height() : mask.width();
+        const int length = alongRows ? mask.width() : mask.height();
+        const auto set = [&](int line, int at) {
+            return (alongRows ? mask.pixel(at, line) : mask.pixel(line, at)) == qRgb(0, 0, 0);
+        };
+        for (int line = 0; line < lines; ++line)
+            for (int at = 0; at < length; ++at)
+                if (set(line, at)) {
+                    int end = at + 1;
+                    while (end < length && set(line, end))
+                        ++end;
+                    out.push_back(alongRows ? QRect(at - margin, line - margin, end - at, 1)
+                                            : QRect(line - margin, at - margin, 1, end - at));
+                    at = end;
+                }
+        return out;
+    };
+    std::vector<QRect> rows = runs(true), columns = runs(false);
+    return rows.size() <= columns.size() ? rows : columns;
+}
+
 std::atomic<bool> glyphRuns{true};
 std::atomic<int> glyphRunLines{0};
 
@@ -631,6 +745,8 @@ public:
     {
         if (points.size() < 2)
             return;
+        if (!pathOpen_ && pixelPolyline(points))
+            return;
         QPainterPath path(devPoint(points[0].x, points[0].y));
         for (size_t i = 1; i < points.size(); ++i)
             path.lineTo(devPoint(points[i].x, points[i].y));
@@ -639,6 +755,135 @@ public:
             return;
         }
         output(path, false, true);
+    }
+    // The offset from the painter's pixels to the device's when the canvas
+    // paints an opaque colour on an image at whole pixels with the pen's
+    // plain copy: there the fills below set the pixels the raster engine's
+    // paths would. None otherwise (other devices keep their paths).
+    std::optional<QPoint> wholePixelImage(const QColor& colour) const
+    {
+        const QPaintDevice* device = p_.device();
+        if (s_.rop != Rop2::CopyPen || colour.alpha() != 255 || !device || device->devType() != QInternal::Image ||
+            device->devicePixelRatioF() != 1.0)
+            return std::nullopt;
+        const QTransform& t = p_.deviceTransform();
+        if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
+            return std::nullopt;
+        return QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    }
+    bool thinSolidPen() const
+    {
+        return s_.pen.style == PenStyle::Solid && !s_.pen.geometric && penWidth(s_.pen) <= 1.0;
+    }
+    // A thin solid polyline of lines across and down only: its pixels as
+    // fills, one a segment, instead of a stroked path. false for others.
+    bool pixelPolyline(std::span<const Point> points)
+    {
+        if (!thinSolidPen())
+            return false;
+        const QColor colour = toQColor(s_.pen.color);
+        const std::optional<QPoint> offset = wholePixelImage(colour);
+        if (!offset)
+            return false;
+        QPoint stack[16];
+        std::vector<QPoint> heap;
+        QPoint* device = stack;
+        if (points.size() > std::size(stack)) {
+            heap.resize(points.size());
+            device = heap.data();
+        }
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QPointF d = devPoint(points[i].x, points[i].y);
+            if (std::abs(d.x()) > 1e6 || std::abs(d.y()) > 1e6)
+                return false;
+            device[i] = QPoint(static_cast<int>(d.x()), static_cast<int>(d.y())) + *offset;
+        }
+        const QPaintDevice* target = p_.device();
+        bool prepared = false;
+        return cosmeticAxisRuns(std::span<const QPoint>(device, points.size()), target->width(), target->height(),
+                                [&](int x, int y, int w, int h) {
+                                    if (!prepared) {
+                                        prepare();
+                                        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                                        prepared = true;
+                                    }
+                                    p_.fillRect(QRect(x - offset->x(), y - offset->y(), w, h), colour);
+                                });
+    }
+    // A small polygon filled with a solid brush and outlined with a thin
+    // solid pen, away from the device's edges: its pixels, found once by
+    // drawing the same shape on a scratch image and kept by shape, filled as
+    // a few rectangles instead of a filled and a stroked path (a whole-pixel
+    // shape sets the same pixels wherever it lies). false for others.
+    bool pixelShape(std::span<const Point> points)
+    {
+        const bool filled = s_.brush.style == BrushStyle::Solid;
+        const bool outlined = s_.pen.style != PenStyle::Null;
+        if ((!filled && s_.brush.style != BrushStyle::Null) || (outlined && !thinSolidPen()) || points.size() > 16)
+            return false;
+        const QColor fillColour = toQColor(s_.brush.color), penColour = toQColor(s_.pen.color);
+        const std::optional<QPoint> offset = wholePixelImage(filled ? fillColour : penColour);
+        if (!offset || (filled && outlined && penColour.alpha() != 255))
+            return false;
+        constexpr int kLargest = 32, kMargin = 2;
+        std::vector<int> key{static_cast<int>(filled), static_cast<int>(outlined), static_cast<int>(fillRule())};
+        QPoint device[16];
+        QRect box;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QPointF d = devPoint(points[i].x, points[i].y);
+            if (std::abs(d.x()) > 1e6 || std::abs(d.y()) > 1e6)
+                return false;
+            device[i] = QPoint(static_cast<int>(d.x()), static_cast<int>(d.y())) + *offset;
+            box = i == 0 ? QRect(device[i], device[i]) : box.united(QRect(device[i], device[i]));
+        }
+        const QPaintDevice* target = p_.device();
+        if (box.width() > kLargest || box.height() > kLargest || box.left() < kMargin || box.top() < kMargin ||
+            box.right() >= target->width() - kMargin || box.bottom() >= target->height() - kMargin)
+            return false;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            key.push_back(device[i].x() - box.left());
+            key.push_back(device[i].y() - box.top());
+        }
+        thread_local std::map<std::vector<int>, ShapePixels> shapes;
+        auto it = shapes.find(key);
+        if (it == shapes.end()) {
+            if (shapes.size() >= 256)
+                shapes.clear();
+            QPainterPath path(QPointF(device[0] - box.topLeft() + QPoint(kMargin, kMargin)));
+            for (std::size_t i = 1; i < points.size(); ++i)
+                path.lineTo(QPointF(device[i] - box.topLeft() + QPoint(kMargin, kMargin)));
+            path.closeSubpath();
+            path.setFillRule(fillRule());
+            const auto mask = [&](bool outline) {
+                QImage scratch(box.width() + 2 * kMargin + 1, box.height() + 2 * kMargin + 1, QImage::Format_RGB32);
+                scratch.fill(Qt::white);
+                QPainter painter(&scratch);
+                painter.setRenderHint(QPainter::Antialiasing, false);
+                if (outline) {
+                    painter.setPen(qpen(s_.pen, Qt::black, false));
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawPath(path);
+                } else {
+                    painter.fillPath(path, Qt::black);
+                }
+                painter.end();
+                return maskRects(scratch, kMargin);
+            };
+            ShapePixels pixels;
+            if (filled)
+                pixels.fill = mask(false);
+            if (outlined)
+                pixels.outline = mask(true);
+            it = shapes.emplace(std::move(key), std::move(pixels)).first;
+        }
+        prepare();
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const QPoint corner = box.topLeft() - *offset;
+        for (const QRect& r : it->second.fill)
+            p_.fillRect(r.translated(corner), fillColour);
+        for (const QRect& r : it->second.outline)
+            p_.fillRect(r.translated(corner), penColour);
+        return true;
     }
     void polylineTo(std::span<const Point> points) override
     {
@@ -660,6 +905,8 @@ public:
     void polygon(std::span<const Point> points) override
     {
         if (points.size() < 2)
+            return;
+        if (!pathOpen_ && pixelShape(points))
             return;
         QPainterPath path(devPoint(points[0].x, points[0].y));
         for (size_t i = 1; i < points.size(); ++i)
