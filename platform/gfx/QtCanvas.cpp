@@ -28,6 +28,8 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -67,7 +69,33 @@ struct DcState {
     Point current;      // current position, logical
     bool hasClip = false;
     QPainterPath clip;  // device pixels, when hasClip
+    std::optional<QRect> clipRect; // the clip when it is a rectangle of whole pixels
 };
+
+// The rectangle of whole pixels that path is, if it is one.
+std::optional<QRect> wholeRectOf(const QPainterPath& path)
+{
+    const QRectF b = path.boundingRect();
+    if (b.left() != std::round(b.left()) || b.top() != std::round(b.top()) || b.right() != std::round(b.right()) ||
+        b.bottom() != std::round(b.bottom()))
+        return std::nullopt;
+    const QList<QPolygonF> figures = path.toSubpathPolygons();
+    if (figures.size() != 1)
+        return std::nullopt;
+    // Only the box's corners, enclosing the box's area.
+    double area = 0;
+    const QPolygonF& f = figures.front();
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        const QPointF& p = f[i];
+        if ((p.x() != b.left() && p.x() != b.right()) || (p.y() != b.top() && p.y() != b.bottom()))
+            return std::nullopt;
+        const QPointF& q = f[(i + 1) % f.size()];
+        area += p.x() * q.y() - q.x() * p.y();
+    }
+    if (std::abs(area) / 2 != b.width() * b.height())
+        return std::nullopt;
+    return b.toRect();
+}
 
 int unitsPerInch(MapMode m)
 {
@@ -756,20 +784,56 @@ public:
         }
         output(path, false, true);
     }
-    // The offset from the painter's pixels to the device's when the canvas
-    // paints an opaque colour on an image at whole pixels with the pen's
-    // plain copy: there the fills below set the pixels the raster engine's
-    // paths would. None otherwise (other devices keep their paths).
-    std::optional<QPoint> wholePixelImage(const QColor& colour) const
+    // An image's 32-bit pixels, not shared with a copy, that the canvas
+    // paints at whole pixels with no clip or a clip of whole pixels: there an
+    // opaque colour or picture written straight into the pixels gives what
+    // the raster engine's fills and copies would, without their set-up.
+    struct Pixels {
+        QImage* image;
+        QPoint offset; // from the painter's pixels to the image's
+        QRect clip;    // the image's pixels that may change
+        void fill(const QRect& r, QRgb value) const
+        {
+            const QRect c = r.intersected(clip);
+            if (c.isEmpty())
+                return;
+            uchar* bits = image->bits();
+            const qsizetype stride = image->bytesPerLine();
+            // The C library's wide fill is its vectorised fill of 32-bit units.
+            static_assert(sizeof(wchar_t) == sizeof(QRgb));
+            for (int y = c.top(); y <= c.bottom(); ++y)
+                std::wmemset(reinterpret_cast<wchar_t*>(bits + y * stride) + c.left(), static_cast<wchar_t>(value),
+                             static_cast<std::size_t>(c.width()));
+        }
+    };
+    QImage::Format qImageFormatOfDevice() const
     {
         const QPaintDevice* device = p_.device();
+        return device && device->devType() == QInternal::Image ? static_cast<const QImage*>(device)->format()
+                                                               : QImage::Format_Invalid;
+    }
+    // The pixels for an opaque colour (or picture) drawn with the pen's plain
+    // copy; none where the painter's own drawing is needed.
+    std::optional<Pixels> pixels(const QColor& colour) const
+    {
+        QPaintDevice* device = p_.device();
         if (s_.rop != Rop2::CopyPen || colour.alpha() != 255 || !device || device->devType() != QInternal::Image ||
-            device->devicePixelRatioF() != 1.0)
+            (s_.hasClip && !s_.clipRect) || p_.opacity() != 1.0)
+            return std::nullopt;
+        QImage* image = static_cast<QImage*>(device);
+        const QImage::Format f = image->format();
+        if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) ||
+            !image->isDetached() || image->devicePixelRatio() != 1.0)
             return std::nullopt;
         const QTransform& t = p_.deviceTransform();
-        if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
+        if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()) ||
+            std::abs(t.dx()) > 1e6 || std::abs(t.dy()) > 1e6)
             return std::nullopt;
-        return QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+        const QPoint offset(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+        QRect clip = image->rect();
+        if (s_.hasClip)
+            clip &= s_.clipRect->translated(offset);
+        return Pixels{image, offset, clip};
     }
     bool thinSolidPen() const
     {
@@ -782,8 +846,8 @@ public:
         if (!thinSolidPen())
             return false;
         const QColor colour = toQColor(s_.pen.color);
-        const std::optional<QPoint> offset = wholePixelImage(colour);
-        if (!offset)
+        const std::optional<Pixels> px = pixels(colour);
+        if (!px)
             return false;
         QPoint stack[16];
         std::vector<QPoint> heap;
@@ -796,19 +860,11 @@ public:
             const QPointF d = devPoint(points[i].x, points[i].y);
             if (std::abs(d.x()) > 1e6 || std::abs(d.y()) > 1e6)
                 return false;
-            device[i] = QPoint(static_cast<int>(d.x()), static_cast<int>(d.y())) + *offset;
+            device[i] = QPoint(static_cast<int>(d.x()), static_cast<int>(d.y())) + px->offset;
         }
-        const QPaintDevice* target = p_.device();
-        bool prepared = false;
-        return cosmeticAxisRuns(std::span<const QPoint>(device, points.size()), target->width(), target->height(),
-                                [&](int x, int y, int w, int h) {
-                                    if (!prepared) {
-                                        prepare();
-                                        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                                        prepared = true;
-                                    }
-                                    p_.fillRect(QRect(x - offset->x(), y - offset->y(), w, h), colour);
-                                });
+        return cosmeticAxisRuns(std::span<const QPoint>(device, points.size()), px->image->width(),
+                                px->image->height(),
+                                [&](int x, int y, int w, int h) { px->fill(QRect(x, y, w, h), colour.rgba()); });
     }
     // A small polygon filled with a solid brush and outlined with a thin
     // solid pen, away from the device's edges: its pixels, found once by
@@ -822,23 +878,24 @@ public:
         if ((!filled && s_.brush.style != BrushStyle::Null) || (outlined && !thinSolidPen()) || points.size() > 16)
             return false;
         const QColor fillColour = toQColor(s_.brush.color), penColour = toQColor(s_.pen.color);
-        const std::optional<QPoint> offset = wholePixelImage(filled ? fillColour : penColour);
-        if (!offset || (filled && outlined && penColour.alpha() != 255))
+        const std::optional<Pixels> px = pixels(filled ? fillColour : penColour);
+        if (!px || (filled && outlined && penColour.alpha() != 255))
             return false;
         constexpr int kLargest = 32, kMargin = 2;
-        std::vector<int> key{static_cast<int>(filled), static_cast<int>(outlined), static_cast<int>(fillRule())};
+        const bool oneColour = fillColour == penColour;
+        std::vector<int> key{static_cast<int>(filled), static_cast<int>(outlined), static_cast<int>(oneColour),
+                             static_cast<int>(fillRule())};
         QPoint device[16];
         QRect box;
         for (std::size_t i = 0; i < points.size(); ++i) {
             const QPointF d = devPoint(points[i].x, points[i].y);
             if (std::abs(d.x()) > 1e6 || std::abs(d.y()) > 1e6)
                 return false;
-            device[i] = QPoint(static_cast<int>(d.x()), static_cast<int>(d.y())) + *offset;
+            device[i] = QPoint(static_cast<int>(d.x()), static_cast<int>(d.y())) + px->offset;
             box = i == 0 ? QRect(device[i], device[i]) : box.united(QRect(device[i], device[i]));
         }
-        const QPaintDevice* target = p_.device();
         if (box.width() > kLargest || box.height() > kLargest || box.left() < kMargin || box.top() < kMargin ||
-            box.right() >= target->width() - kMargin || box.bottom() >= target->height() - kMargin)
+            box.right() >= px->image->width() - kMargin || box.bottom() >= px->image->height() - kMargin)
             return false;
         for (std::size_t i = 0; i < points.size(); ++i) {
             key.push_back(device[i].x() - box.left());
@@ -854,35 +911,35 @@ public:
                 path.lineTo(QPointF(device[i] - box.topLeft() + QPoint(kMargin, kMargin)));
             path.closeSubpath();
             path.setFillRule(fillRule());
-            const auto mask = [&](bool outline) {
+            const auto mask = [&](bool fill, bool outline) {
                 QImage scratch(box.width() + 2 * kMargin + 1, box.height() + 2 * kMargin + 1, QImage::Format_RGB32);
                 scratch.fill(Qt::white);
                 QPainter painter(&scratch);
                 painter.setRenderHint(QPainter::Antialiasing, false);
+                if (fill)
+                    painter.fillPath(path, Qt::black);
                 if (outline) {
                     painter.setPen(qpen(s_.pen, Qt::black, false));
                     painter.setBrush(Qt::NoBrush);
                     painter.drawPath(path);
-                } else {
-                    painter.fillPath(path, Qt::black);
                 }
                 painter.end();
                 return maskRects(scratch, kMargin);
             };
+            // In one colour the fill and the outline are one set of pixels.
             ShapePixels pixels;
-            if (filled)
-                pixels.fill = mask(false);
-            if (outlined)
-                pixels.outline = mask(true);
+            if (filled && outlined && oneColour)
+                pixels.fill = mask(true, true);
+            else if (filled)
+                pixels.fill = mask(true, false);
+            if (outlined && !(filled && oneColour))
+                pixels.outline = mask(false, true);
             it = shapes.emplace(std::move(key), std::move(pixels)).first;
         }
-        prepare();
-        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        const QPoint corner = box.topLeft() - *offset;
         for (const QRect& r : it->second.fill)
-            p_.fillRect(r.translated(corner), fillColour);
+            px->fill(r.translated(box.topLeft()), fillColour.rgba());
         for (const QRect& r : it->second.outline)
-            p_.fillRect(r.translated(corner), penColour);
+            px->fill(r.translated(box.topLeft()), penColour.rgba());
         return true;
     }
     void polylineTo(std::span<const Point> points) override
@@ -995,14 +1052,25 @@ public:
         const QRectF d = deviceRect(r);
         if (d.isEmpty() || brush.style == BrushStyle::Null)
             return;
-        prepare();
-        p_.setCompositionMode(QPainter::CompositionMode_SourceOver); // FillRect ignores the ROP
         if (brush.style == BrushStyle::Solid) {
+            const QColor colour = toQColor(brush.color);
+            const std::optional<Pixels> px = std::abs(d.left()) < 1e9 && std::abs(d.right()) < 1e9 &&
+                                                     std::abs(d.top()) < 1e9 && std::abs(d.bottom()) < 1e9
+                                                 ? pixels(colour)
+                                                 : std::nullopt;
+            if (px) {
+                px->fill(d.toRect().translated(px->offset), colour.rgba());
+                return;
+            }
+            prepare();
+            p_.setCompositionMode(QPainter::CompositionMode_SourceOver); // FillRect ignores the ROP
             // The rectangle fill of the raster engine: the same pixels as the
             // path, without the path's rasterisation.
-            p_.fillRect(d, toQColor(brush.color));
+            p_.fillRect(d, colour);
             return;
         }
+        prepare();
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
         QPainterPath path;
         path.addRect(d);
         fillWith(path, brush);
@@ -1416,6 +1484,7 @@ public:
             if (op == RegionOp::Copy) {
                 s_.hasClip = false;
                 s_.clip = QPainterPath();
+                s_.clipRect.reset();
                 clipDirty_ = true;
             }
             return;
@@ -1489,6 +1558,25 @@ public:
         const bool mirrorX = b.x() < a.x();
         const bool mirrorY = b.y() < a.y();
         if (!mirrorX && !mirrorY) {
+            // An opaque picture at its own size: its rows copied.
+            if (img.format() == QImage::Format_RGB32 && qImageFormatOfDevice() == QImage::Format_RGB32 &&
+                part.width() == inside.width() &&
+                part.height() == inside.height() && part.left() == std::round(part.left()) &&
+                part.top() == std::round(part.top())) {
+                if (const std::optional<Pixels> px = pixels(Qt::black); px && px->image->constBits() != img.constBits()) {
+                    const QPoint at = QPoint(static_cast<int>(part.left()), static_cast<int>(part.top())) + px->offset;
+                    const QRect to = QRect(at, inside.size()).intersected(px->clip);
+                    if (to.isEmpty())
+                        return;
+                    const QPoint from = inside.topLeft() + (to.topLeft() - at);
+                    uchar* bits = px->image->bits();
+                    for (int y = 0; y < to.height(); ++y)
+                        std::memcpy(reinterpret_cast<QRgb*>(bits + (to.top() + y) * px->image->bytesPerLine()) + to.left(),
+                                    reinterpret_cast<const QRgb*>(img.constScanLine(from.y() + y)) + from.x(),
+                                    static_cast<std::size_t>(to.width()) * sizeof(QRgb));
+                    return;
+                }
+            }
             // The part straight from the picture, without a copy of it (an
             // off-screen buffer shown every paint).
             prepare();
@@ -1968,6 +2056,7 @@ private:
             break;
         }
         s_.clip = next;
+        s_.clipRect = wholeRectOf(next);
         s_.hasClip = true;
         clipDirty_ = true;
     }

@@ -3,12 +3,15 @@
 // and device changes keep the drawing state.
 #include "platform/gfx/QtCanvas.h"
 
+#include "platform/gfx/Image.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -86,6 +89,114 @@ TEST(QtCanvas, ColourBridges)
     EXPECT_EQ(toQColor(0x336699), QColor(0x99, 0x66, 0x33));
     EXPECT_EQ(toQColor(sysColor(ColorBtnShadow)), QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(fromQColor(QColor(1, 2, 3)), rgb(1, 2, 3));
+}
+
+
+// Solid fills and pictures at their own size go straight into an image's
+// pixels where they can; the same drawn by a painter of its own is the
+// measure.
+TEST(QtCanvas, FillsAndPicturesOnAnImageGiveThePaintersOwnPixels)
+{
+    ensureGuiApplication();
+    Image picture(23, 17);
+    {
+        auto pc = createImageCanvas(picture);
+        for (int i = 0; i < 23; ++i)
+            pc->fillRect({i, 0, i + 1, 17}, solidBrush(rgb(i * 11, 255 - i * 7, (i * 37) & 255)));
+    }
+    enum class Clip { None, Rect, Excluded, Outside };
+    struct Case {
+        const char* name;
+        QImage::Format format = QImage::Format_RGB32;
+        QPointF painterOffset{};
+        Clip clip = Clip::None;
+        MapMode mode = MapMode::Text;
+    };
+    const Case cases[] = {
+        {"plain"},
+        {"with alpha", QImage::Format_ARGB32},
+        {"premultiplied", QImage::Format_ARGB32_Premultiplied},
+        {"16-bit pixels", QImage::Format_RGB16},
+        {"translated painter", QImage::Format_RGB32, {7, 3}},
+        {"painter moved up and left", QImage::Format_RGB32, {-5, -2}},
+        {"half-pixel painter", QImage::Format_RGB32, {0.5, 0}},
+        {"clipped to a rectangle", QImage::Format_RGB32, {4, 1}, Clip::Rect},
+        {"clipped to a frame", QImage::Format_RGB32, {}, Clip::Excluded},
+        {"clipped away", QImage::Format_RGB32, {}, Clip::Outside},
+        {"in twips", QImage::Format_RGB32, {}, Clip::None, MapMode::Twips},
+    };
+    struct Fill {
+        int l, t, r, b;
+        Color colour;
+    };
+    const Fill fills[] = {
+        {3, 3, 30, 20, 0x2040C0}, {-10, 15, 80, 17, 0x00A000}, {25, -5, 27, 60, 0x0000FF},
+        {40, 30, 35, 25, 0x808080}, // corners swapped
+        {8, 8, 8, 30, 0},           // empty
+    };
+    struct Copy {
+        Rect to, from;
+    };
+    const Copy copies[] = {
+        {{30, 20, 53, 37}, {0, 0, 23, 17}},
+        {{-6, 30, 10, 40}, {2, 3, 18, 13}},
+        {{50, 35, 73, 52}, {0, 0, 23, 17}}, // beyond the edges
+        {{5, 35, 28, 52}, {0, 0, 46, 34}},  // scaled
+    };
+    const auto draw = [&](const Case& c, bool reference) {
+        QImage img(70, 50, c.format);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        painter.translate(c.painterOffset);
+        if (reference) {
+            QRegion clip; // the canvas's clips lie within its surface; without one it draws anywhere
+            if (c.clip == Clip::Rect)
+                clip = QRegion(5, 4, 36, 29);
+            if (c.clip == Clip::Excluded)
+                clip = QRegion(2, 2, 48, 38).subtracted(QRegion(10, 10, 20, 15));
+            if (c.clip != Clip::None)
+                painter.setClipRegion(clip.intersected(QRegion(0, 0, 60, 45)));
+            for (const Fill& f : fills)
+                painter.fillRect(QRect(QPoint(std::min(f.l, f.r), std::min(f.t, f.b)),
+                                       QPoint(std::max(f.l, f.r) - 1, std::max(f.t, f.b) - 1)),
+                                 toQColor(f.colour));
+            for (const Copy& k : copies)
+                painter.drawImage(QRectF(k.to.left, k.to.top, k.to.width(), k.to.height()), qImage(picture),
+                                  QRectF(k.from.left, k.from.top, k.from.width(), k.from.height()));
+            painter.end();
+            return img;
+        }
+        auto canvas = createQtCanvas(painter, screenCaps(60, 45));
+        canvas->setMapMode(c.mode);
+        const int u = c.mode == MapMode::Twips ? 15 : 1; // twips a pixel at 96 dpi, upwards
+        const int sy = c.mode == MapMode::Twips ? -1 : 1;
+        const auto logical = [&](const Rect& r) { return Rect{r.left * u, r.top * u * sy, r.right * u, r.bottom * u * sy}; };
+        if (c.clip == Clip::Rect)
+            canvas->intersectClipRect(5, 4, 41, 33);
+        if (c.clip == Clip::Excluded) {
+            canvas->intersectClipRect(2, 2, 50, 40);
+            canvas->excludeClipRect(10, 10, 30, 25);
+        }
+        if (c.clip == Clip::Outside)
+            canvas->intersectClipRect(100, 100, 120, 120);
+        for (const Fill& f : fills)
+            canvas->fillRect(logical({f.l, f.t, f.r, f.b}), solidBrush(f.colour));
+        for (const Copy& k : copies)
+            canvas->drawImage(logical(k.to), picture, k.from);
+        canvas.reset();
+        painter.end();
+        return img;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage direct = draw(c, false);
+        EXPECT_EQ(direct, draw(c, true));
+        QImage white(70, 50, c.format);
+        white.fill(Qt::white);
+        if (c.clip != Clip::Outside) {
+            EXPECT_NE(direct, white) << "something is drawn";
+        }
+    }
 }
 
 } // namespace
