@@ -24,6 +24,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cassert>
 #include <climits>
@@ -883,8 +884,12 @@ public:
             return false;
         constexpr int kLargest = 32, kMargin = 2;
         const bool oneColour = fillColour == penColour;
-        std::vector<int> key{static_cast<int>(filled), static_cast<int>(outlined), static_cast<int>(oneColour),
-                             static_cast<int>(fillRule())};
+        // What, how, and the corners from the box's corner; unused places 0.
+        std::array<int, 4 + 2 * 16> key{};
+        key[0] = static_cast<int>(filled);
+        key[1] = static_cast<int>(outlined);
+        key[2] = static_cast<int>(oneColour);
+        key[3] = static_cast<int>(fillRule()) | static_cast<int>(points.size() << 4);
         QPoint device[16];
         QRect box;
         for (std::size_t i = 0; i < points.size(); ++i) {
@@ -898,10 +903,10 @@ public:
             box.right() >= px->image->width() - kMargin || box.bottom() >= px->image->height() - kMargin)
             return false;
         for (std::size_t i = 0; i < points.size(); ++i) {
-            key.push_back(device[i].x() - box.left());
-            key.push_back(device[i].y() - box.top());
+            key[4 + 2 * i] = device[i].x() - box.left();
+            key[5 + 2 * i] = device[i].y() - box.top();
         }
-        thread_local std::map<std::vector<int>, ShapePixels> shapes;
+        thread_local std::map<std::array<int, 4 + 2 * 16>, ShapePixels> shapes;
         auto it = shapes.find(key);
         if (it == shapes.end()) {
             if (shapes.size() >= 256)
@@ -934,7 +939,7 @@ public:
                 pixels.fill = mask(true, false);
             if (outlined && !(filled && oneColour))
                 pixels.outline = mask(false, true);
-            it = shapes.emplace(std::move(key), std::move(pixels)).first;
+            it = shapes.emplace(key, std::move(pixels)).first;
         }
         for (const QRect& r : it->second.fill)
             px->fill(r.translated(box.topLeft()), fillColour.rgba());
