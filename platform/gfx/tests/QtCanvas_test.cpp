@@ -355,7 +355,7 @@ TEST(QtCanvas, APolylineAcrossAndDownGivesThePixelsOfTheSamePathStroked)
         EXPECT_EQ(drawFigure(c.f, false, false), drawFigure(c.f, false, true));
     }
     // And a sweep of random ones, reaching past the edges.
-    Dice next(7);
+    Dice next{7};
     int differing = 0;
     for (int round = 0; round < 3000; ++round) {
         Figure f;
@@ -400,7 +400,7 @@ TEST(QtCanvas, ASmallPolygonGivesThePixelsOfTheSamePathFilledAndStroked)
         EXPECT_EQ(direct, drawFigure(c.f, true, true));
         EXPECT_EQ(direct, drawFigure(c.f, true, false)) << "the second time, from what was kept";
     }
-    Dice next(11);
+    Dice next{11};
     int differing = 0;
     for (int round = 0; round < 1500; ++round) {
         Figure f;
