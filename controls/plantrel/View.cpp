@@ -335,6 +335,89 @@ void drawCaptions(gfx::Canvas& dc, const Model& model, const Task& t, const gfx:
     }
 }
 
+// What lies under the rows in chart x left..right, y top..bottom: the days
+// off in their pattern (in print in its tone, one fill per run of days
+// off, as a pattern of screen pixels breaks into stripes when scaled) and
+// the week lines at each Monday (one-pixel fills: the same pixels as a thin
+// pen, drawn far faster). Every row of pixels is the same but for the
+// pattern, which repeats every 8 device rows.
+void paintColumns(gfx::Canvas& dc, const ChartGeometry& g, int left, int right, int top, int bottom, bool printStyle)
+{
+    const Model& model = g.model;
+    const ViewSettings& view = g.view;
+    const Day from = std::max(g.dayAt(left), model.rangeStart()), to = std::min(g.dayAt(right - 1), model.rangeEnd());
+    if (view.showWeekend) {
+        if (printStyle) {
+            const gfx::Brush tone = gfx::solidBrush(patternTone(view.weekendPattern, rgbOf(view.weekendColor)));
+            for (Day d = from; d <= to; ++d) {
+                if (isWorkDay(d))
+                    continue;
+                Day end = d;
+                while (end < to && !isWorkDay(end + 1))
+                    ++end;
+                dc.fillRect({g.dayLeft(d), top, g.dayLeft(end + 1), bottom}, tone);
+                d = end;
+            }
+        } else {
+            for (Day d = from; d <= to; ++d)
+                if (!isWorkDay(d))
+                    fillPattern(dc, {g.dayLeft(d), top, g.dayLeft(d + 1), bottom}, view.weekendPattern,
+                                rgbOf(view.weekendColor));
+        }
+    }
+    if (view.showRaster) {
+        const gfx::Brush line = gfx::solidBrush(rgbOf(view.rasterColor));
+        for (Day d = from; d <= to; ++d)
+            if (weekdayIndex(d) == 0)
+                dc.fillRect({g.dayLeft(d), top, g.dayLeft(d) + 1, bottom}, line);
+    }
+}
+
+// Whether the canvas is a screen or an image that shows a chart unit as one
+// device pixel (the window's buffer), where copies of pixels are exact.
+bool onePixelPerUnit(const gfx::Canvas& dc)
+{
+    const gfx::DeviceKind kind = dc.deviceCaps().kind;
+    if (kind != gfx::DeviceKind::Screen && kind != gfx::DeviceKind::Image)
+        return false;
+    const gfx::Point o = dc.lpToDp(gfx::Point{0, 0}), p = dc.lpToDp(gfx::Point{4096, 4096});
+    return p.x - o.x == 4096 && p.y - o.y == 4096;
+}
+
+constexpr int kBandRows = 64; // a multiple of the pattern's 8 rows
+
+// The background, the days off and the week lines of chart x a.left ..
+// a.right, y a.top .. bottom, on a canvas of one pixel per unit: drawn into
+// a band of up to 64 rows that starts on the pattern's first row, then
+// copied down. A fill costs per row of pixels, so a fill per day off and
+// per week line down the screen costs far more than copying whole rows;
+// the pixels are those of the fills.
+void paintColumnBand(gfx::Canvas& dc, const ChartGeometry& g, const gfx::Rect& a, int bottom)
+{
+    const gfx::Point origin = dc.lpToDp(gfx::Point{0, 0});
+    const gfx::Rect d{a.left + origin.x, a.top + origin.y, a.right + origin.x, bottom + origin.y};
+    const int bandX = d.left - (d.left & 7); // the pattern's columns line up with the device's
+    const int phase0 = d.top & 7;
+    const int rows = std::min(kBandRows, (d.height() + phase0 + 7) / 8 * 8);
+    thread_local gfx::Image band; // kept for the next paint's band, made anew each time
+    if (band.width() != d.right - bandX || band.height() != rows)
+        band = gfx::Image(d.right - bandX, rows);
+    {
+        const auto bc = gfx::createImageCanvas(band);
+        // Band pixel (0, 0) shows chart point (bandX, d.top - phase0) of the device.
+        const int left = bandX - origin.x, top = d.top - phase0 - origin.y;
+        bc->offsetWindowOrg(left, top);
+        bc->fillRect({left, top, a.right, top + rows}, gfx::solidBrush(rgbOf(g.view.backColor)));
+        paintColumns(*bc, g, a.left, a.right, top, top + rows, false);
+    }
+    for (int y = d.top; y < d.bottom;) {
+        const int phase = y & 7;
+        const int h = std::min(rows - phase, d.bottom - y);
+        dc.drawImage({a.left, y - origin.y, a.right, y + h - origin.y}, band, {d.left - bandX, phase, d.right - bandX, phase + h});
+        y += h;
+    }
+}
+
 } // namespace
 
 void fillWithPattern(gfx::Canvas& dc, int x1, int y1, int x2, int y2, std::int32_t muster, gfx::Color colour)
@@ -393,48 +476,30 @@ void paintChart(gfx::Canvas& dc, const Model& model, const ViewSettings& view, c
     const gfx::Rect a = area.area.normalized();
     if (area.clip)
         dc.intersectClipRect(a.left, a.top, a.right, a.bottom);
-    dc.fillRect(a, gfx::solidBrush(rgbOf(view.backColor)));
     dc.setBkMode(gfx::BkMode::Transparent);
 
-    const Day firstDay = g.dayAt(a.left);
-    const Day lastDay = g.dayAt(a.right - 1);
     const std::int32_t firstRow = std::max(1, g.rowAt(a.top));
     const std::int32_t lastRow = std::min(model.NumRows(), g.rowAt(a.bottom - 1));
     const std::int32_t bottom = std::min(a.bottom, g.bottom());
 
-    if (view.showWeekend) {
-        const Day from = std::max(firstDay, model.rangeStart()), to = std::min(lastDay, model.rangeEnd());
-        if (area.printStyle) {
-            const gfx::Brush tone = gfx::solidBrush(patternTone(view.weekendPattern, rgbOf(view.weekendColor)));
-            for (Day d = from; d <= to; ++d) {
-                if (isWorkDay(d))
-                    continue;
-                Day end = d;
-                while (end < to && !isWorkDay(end + 1))
-                    ++end;
-                dc.fillRect({g.dayLeft(d), a.top, g.dayLeft(end + 1), bottom}, tone);
-                d = end;
-            }
-        } else {
-            for (Day d = from; d <= to; ++d)
-                if (!isWorkDay(d))
-                    fillPattern(dc, {g.dayLeft(d), a.top, g.dayLeft(d + 1), bottom}, view.weekendPattern,
-                                rgbOf(view.weekendColor));
-        }
+    // The background, the days off and the week lines: on a screen in
+    // whole pixels as a band copied down the rows, else fill by fill.
+    if (!area.printStyle && (view.showWeekend || view.showRaster) && bottom > a.top && onePixelPerUnit(dc)) {
+        paintColumnBand(dc, g, a, bottom);
+        if (bottom < a.bottom)
+            dc.fillRect({a.left, bottom, a.right, a.bottom}, gfx::solidBrush(rgbOf(view.backColor)));
+    } else {
+        dc.fillRect(a, gfx::solidBrush(rgbOf(view.backColor)));
+        paintColumns(dc, g, a.left, a.right, a.top, bottom, area.printStyle);
     }
     if (view.showRaster) {
-        // One-pixel lines as fills: the same pixels as a thin pen, drawn
-        // far faster. Row lines at each row's last pixel, week lines at
-        // each Monday.
+        // Row lines at each row's last pixel, as one-pixel fills.
         const gfx::Brush line = gfx::solidBrush(rgbOf(view.rasterColor));
         const int right = std::min(a.right, g.right());
         for (std::int32_t r = firstRow; r <= lastRow; ++r) {
             const int y = g.rowTop(r + 1) - 1;
             dc.fillRect({a.left, y, right, y + 1}, line);
         }
-        for (Day d = std::max(firstDay, model.rangeStart()); d <= std::min(lastDay, model.rangeEnd()); ++d)
-            if (weekdayIndex(d) == 0)
-                dc.fillRect({g.dayLeft(d), a.top, g.dayLeft(d) + 1, bottom}, line);
     }
 
     // The objects that overlap the area, in drawing order.

@@ -24,16 +24,22 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cassert>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace gfx {
 namespace {
@@ -64,7 +70,33 @@ struct DcState {
     Point current;      // current position, logical
     bool hasClip = false;
     QPainterPath clip;  // device pixels, when hasClip
+    std::optional<QRect> clipRect; // the clip when it is a rectangle of whole pixels
 };
+
+// The rectangle of whole pixels that path is, if it is one.
+std::optional<QRect> wholeRectOf(const QPainterPath& path)
+{
+    const QRectF b = path.boundingRect();
+    if (b.left() != std::round(b.left()) || b.top() != std::round(b.top()) || b.right() != std::round(b.right()) ||
+        b.bottom() != std::round(b.bottom()))
+        return std::nullopt;
+    const QList<QPolygonF> figures = path.toSubpathPolygons();
+    if (figures.size() != 1)
+        return std::nullopt;
+    // Only the box's corners, enclosing the box's area.
+    double area = 0;
+    const QPolygonF& f = figures.front();
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        const QPointF& p = f[i];
+        if ((p.x() != b.left() && p.x() != b.right()) || (p.y() != b.top() && p.y() != b.bottom()))
+            return std::nullopt;
+        const QPointF& q = f[(i + 1) % f.size()];
+        area += p.x() * q.y() - q.x() * p.y();
+    }
+    if (std::abs(area) / 2 != b.width() * b.height())
+        return std::nullopt;
+    return b.toRect();
+}
 
 int unitsPerInch(MapMode m)
 {
@@ -435,6 +467,117 @@ char16_t symbolEquivalent(char16_t c)
 // The family that draws what a symbol font lacks.
 constexpr const char* kSymbolFallbackFamily = "DejaVu Sans";
 
+// The pixels the raster engine's cosmetic stroker sets for an open
+// polyline of one-pixel lines with flat ends whose segments all run across
+// or down, between whole device pixels, on a device of width x height
+// pixels. Each segment sets the run [from, to) along its axis, whichever
+// way it runs; at a joint the stroker draws a pixel shared with the
+// segment before once, fills the diagonal gap of a turn, keeps the corner
+// pixel at a reversal, and it clips lines one pixel beyond the device's
+// edges (forgetting the last pixel there). The runs go to run(x, y, w, h),
+// overlaps possible; false, with nothing reported, when a segment is
+// slanted or the polyline closes (the stroker joins a closed one round).
+template <class Run>
+bool cosmeticAxisRuns(std::span<const QPoint> pts, int width, int height, Run run)
+{
+    if (pts.size() < 2 || pts.front() == pts.back())
+        return false;
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        if (pts[i].x() != pts[i - 1].x() && pts[i].y() != pts[i - 1].y())
+            return false;
+    enum Dir { None = 0, Down = 1, Up = 2, Right = 4, Left = 8, Vertical = 3, Horizontal = 12 };
+    constexpr int kUnknown = INT_MIN;
+    QPoint lastPixel(kUnknown, kUnknown);
+    int lastDir = None;
+    const int xmin = -1, xmax = width + 1, ymin = -1, ymax = height + 1;
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        int x1 = pts[i - 1].x(), y1 = pts[i - 1].y(), x2 = pts[i].x(), y2 = pts[i].y();
+        // The stroker's clipping, for lines across or down: a line wholly
+        // beyond an edge is dropped; an end beyond one is moved onto it (the
+        // last pixel forgotten when it is the line's end).
+        const auto clipAxis = [&lastPixel](int& v1, int& v2, int lo, int hi) {
+            if ((v1 < lo && v2 <= lo) || (v1 > hi && v2 >= hi))
+                return false;
+            v1 = std::clamp(v1, lo, hi);
+            if (v2 < lo || v2 > hi) {
+                lastPixel.rx() = kUnknown;
+                v2 = std::clamp(v2, lo, hi);
+            }
+            return true;
+        };
+        if (!clipAxis(x1, x2, xmin, xmax) || !clipAxis(y1, y2, ymin, ymax)) {
+            lastPixel.rx() = kUnknown;
+            continue;
+        }
+        const bool across = y1 == y2; // a point counts as across and sets nothing
+        int lo = across ? x1 : y1, hi = across ? x2 : y2;
+        const int at = across ? y1 : x1;
+        if (lo == hi)
+            continue;
+        const bool back = lo > hi;
+        if (back)
+            std::swap(lo, hi);
+        const int dir = across ? (back ? Left : Right) : (back ? Up : Down);
+        // A reversal keeps the pixel at its start.
+        if (back && (lastDir ^ (across ? Horizontal : Vertical)) == dir)
+            ++hi;
+        const auto pixelAt = [&](int along) { return across ? QPoint(along, at) : QPoint(at, along); };
+        QPoint first = pixelAt(lo), last = pixelAt(hi - 1);
+        if (back)
+            std::swap(first, last);
+        if (lastPixel.x() != kUnknown) {
+            if (first == lastPixel) {
+                back ? --hi : ++lo;
+            } else if (lastDir != dir && ((lastPixel.x() != first.x() && lastPixel.y() != first.y()) ||
+                                          std::abs(lastPixel.x() - first.x()) > 1 ||
+                                          std::abs(lastPixel.y() - first.y()) > 1)) {
+                back ? ++hi : --lo;
+            }
+        }
+        lastDir = dir;
+        lastPixel = last;
+        const int n = std::max(1, hi - lo); // the stroker draws at least the first pixel
+        if (across)
+            run(lo, at, n, 1);
+        else
+            run(at, lo, 1, n);
+    }
+    return true;
+}
+
+// The pixels of a small shape, relative to its box's corner, as rectangles:
+// what its fill and its outline set.
+struct ShapePixels {
+    std::vector<QRect> fill, outline;
+};
+
+// The pixels set in a mask (black on white) as few rectangles: runs along
+// rows or along columns, whichever are fewer.
+std::vector<QRect> maskRects(const QImage& mask, int margin)
+{
+    const auto runs = [&](bool alongRows) {
+        std::vector<QRect> out;
+        const int lines = alongRows ? mask.height() : mask.width();
+        const int length = alongRows ? mask.width() : mask.height();
+        const auto set = [&](int line, int at) {
+            return (alongRows ? mask.pixel(at, line) : mask.pixel(line, at)) == qRgb(0, 0, 0);
+        };
+        for (int line = 0; line < lines; ++line)
+            for (int at = 0; at < length; ++at)
+                if (set(line, at)) {
+                    int end = at + 1;
+                    while (end < length && set(line, end))
+                        ++end;
+                    out.push_back(alongRows ? QRect(at - margin, line - margin, end - at, 1)
+                                            : QRect(line - margin, at - margin, 1, end - at));
+                    at = end;
+                }
+        return out;
+    };
+    std::vector<QRect> rows = runs(true), columns = runs(false);
+    return rows.size() <= columns.size() ? rows : columns;
+}
+
 std::atomic<bool> glyphRuns{true};
 std::atomic<int> glyphRunLines{0};
 
@@ -631,6 +774,8 @@ public:
     {
         if (points.size() < 2)
             return;
+        if (!pathOpen_ && pixelPolyline(points))
+            return;
         QPainterPath path(devPoint(points[0].x, points[0].y));
         for (size_t i = 1; i < points.size(); ++i)
             path.lineTo(devPoint(points[i].x, points[i].y));
@@ -639,6 +784,168 @@ public:
             return;
         }
         output(path, false, true);
+    }
+    // An image's 32-bit pixels, not shared with a copy, that the canvas
+    // paints at whole pixels with no clip or a clip of whole pixels: there an
+    // opaque colour or picture written straight into the pixels gives what
+    // the raster engine's fills and copies would, without their set-up.
+    struct Pixels {
+        QImage* image;
+        QPoint offset; // from the painter's pixels to the image's
+        QRect clip;    // the image's pixels that may change
+        void fill(const QRect& r, QRgb value) const
+        {
+            const QRect c = r.intersected(clip);
+            if (c.isEmpty())
+                return;
+            uchar* bits = image->bits();
+            const qsizetype stride = image->bytesPerLine();
+            // The C library's wide fill is its vectorised fill of 32-bit units.
+            static_assert(sizeof(wchar_t) == sizeof(QRgb));
+            for (int y = c.top(); y <= c.bottom(); ++y)
+                std::wmemset(reinterpret_cast<wchar_t*>(bits + y * stride) + c.left(), static_cast<wchar_t>(value),
+                             static_cast<std::size_t>(c.width()));
+        }
+    };
+    QImage::Format qImageFormatOfDevice() const
+    {
+        const QPaintDevice* device = p_.device();
+        return device && device->devType() == QInternal::Image ? static_cast<const QImage*>(device)->format()
+                                                               : QImage::Format_Invalid;
+    }
+    // The pixels for an opaque colour (or picture) drawn with the pen's plain
+    // copy; none where the painter's own drawing is needed.
+    std::optional<Pixels> pixels(const QColor& colour) const
+    {
+        QPaintDevice* device = p_.device();
+        if (s_.rop != Rop2::CopyPen || colour.alpha() != 255 || !device || device->devType() != QInternal::Image ||
+            (s_.hasClip && !s_.clipRect) || p_.opacity() != 1.0)
+            return std::nullopt;
+        QImage* image = static_cast<QImage*>(device);
+        const QImage::Format f = image->format();
+        if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) ||
+            !image->isDetached() || image->devicePixelRatio() != 1.0)
+            return std::nullopt;
+        const QTransform& t = p_.deviceTransform();
+        if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()) ||
+            std::abs(t.dx()) > 1e6 || std::abs(t.dy()) > 1e6)
+            return std::nullopt;
+        const QPoint offset(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+        QRect clip = image->rect();
+        if (s_.hasClip)
+            clip &= s_.clipRect->translated(offset);
+        return Pixels{image, offset, clip};
+    }
+    bool thinSolidPen() const
+    {
+        return s_.pen.style == PenStyle::Solid && !s_.pen.geometric && penWidth(s_.pen) <= 1.0;
+    }
+    // A thin solid polyline of lines across and down only: its pixels as
+    // fills, one a segment, instead of a stroked path. false for others.
+    bool pixelPolyline(std::span<const Point> points)
+    {
+        if (!thinSolidPen())
+            return false;
+        const QColor colour = toQColor(s_.pen.color);
+        const std::optional<Pixels> px = pixels(colour);
+        if (!px)
+            return false;
+        QPoint stack[16];
+        std::vector<QPoint> heap;
+        QPoint* device = stack;
+        if (points.size() > std::size(stack)) {
+            heap.resize(points.size());
+            device = heap.data();
+        }
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QPointF d = devPoint(points[i].x, points[i].y);
+            if (std::abs(d.x()) > 1e6 || std::abs(d.y()) > 1e6)
+                return false;
+            device[i] = QPoint(static_cast<int>(d.x()), static_cast<int>(d.y())) + px->offset;
+        }
+        return cosmeticAxisRuns(std::span<const QPoint>(device, points.size()), px->image->width(),
+                                px->image->height(),
+                                [&](int x, int y, int w, int h) { px->fill(QRect(x, y, w, h), colour.rgba()); });
+    }
+    // A small polygon filled with a solid brush and outlined with a thin
+    // solid pen, away from the device's edges: its pixels, found once by
+    // drawing the same shape on a scratch image and kept by shape, filled as
+    // a few rectangles instead of a filled and a stroked path (a whole-pixel
+    // shape sets the same pixels wherever it lies). false for others.
+    bool pixelShape(std::span<const Point> points)
+    {
+        const bool filled = s_.brush.style == BrushStyle::Solid;
+        const bool outlined = s_.pen.style != PenStyle::Null;
+        if ((!filled && s_.brush.style != BrushStyle::Null) || (outlined && !thinSolidPen()) || points.size() > 16)
+            return false;
+        const QColor fillColour = toQColor(s_.brush.color), penColour = toQColor(s_.pen.color);
+        const std::optional<Pixels> px = pixels(filled ? fillColour : penColour);
+        if (!px || (filled && outlined && penColour.alpha() != 255))
+            return false;
+        constexpr int kLargest = 32, kMargin = 2;
+        const bool oneColour = fillColour == penColour;
+        // What, how, and the corners from the box's corner; unused places 0.
+        std::array<int, 4 + 2 * 16> key{};
+        key[0] = static_cast<int>(filled);
+        key[1] = static_cast<int>(outlined);
+        key[2] = static_cast<int>(oneColour);
+        key[3] = static_cast<int>(fillRule()) | static_cast<int>(points.size() << 4);
+        QPoint device[16];
+        QRect box;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QPointF d = devPoint(points[i].x, points[i].y);
+            if (std::abs(d.x()) > 1e6 || std::abs(d.y()) > 1e6)
+                return false;
+            device[i] = QPoint(static_cast<int>(d.x()), static_cast<int>(d.y())) + px->offset;
+            box = i == 0 ? QRect(device[i], device[i]) : box.united(QRect(device[i], device[i]));
+        }
+        if (box.width() > kLargest || box.height() > kLargest || box.left() < kMargin || box.top() < kMargin ||
+            box.right() >= px->image->width() - kMargin || box.bottom() >= px->image->height() - kMargin)
+            return false;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            key[4 + 2 * i] = device[i].x() - box.left();
+            key[5 + 2 * i] = device[i].y() - box.top();
+        }
+        thread_local std::map<std::array<int, 4 + 2 * 16>, ShapePixels> shapes;
+        auto it = shapes.find(key);
+        if (it == shapes.end()) {
+            if (shapes.size() >= 256)
+                shapes.clear();
+            QPainterPath path(QPointF(device[0] - box.topLeft() + QPoint(kMargin, kMargin)));
+            for (std::size_t i = 1; i < points.size(); ++i)
+                path.lineTo(QPointF(device[i] - box.topLeft() + QPoint(kMargin, kMargin)));
+            path.closeSubpath();
+            path.setFillRule(fillRule());
+            const auto mask = [&](bool fill, bool outline) {
+                QImage scratch(box.width() + 2 * kMargin + 1, box.height() + 2 * kMargin + 1, QImage::Format_RGB32);
+                scratch.fill(Qt::white);
+                QPainter painter(&scratch);
+                painter.setRenderHint(QPainter::Antialiasing, false);
+                if (fill)
+                    painter.fillPath(path, Qt::black);
+                if (outline) {
+                    painter.setPen(qpen(s_.pen, Qt::black, false));
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawPath(path);
+                }
+                painter.end();
+                return maskRects(scratch, kMargin);
+            };
+            // In one colour the fill and the outline are one set of pixels.
+            ShapePixels pixels;
+            if (filled && outlined && oneColour)
+                pixels.fill = mask(true, true);
+            else if (filled)
+                pixels.fill = mask(true, false);
+            if (outlined && !(filled && oneColour))
+                pixels.outline = mask(false, true);
+            it = shapes.emplace(key, std::move(pixels)).first;
+        }
+        for (const QRect& r : it->second.fill)
+            px->fill(r.translated(box.topLeft()), fillColour.rgba());
+        for (const QRect& r : it->second.outline)
+            px->fill(r.translated(box.topLeft()), penColour.rgba());
+        return true;
     }
     void polylineTo(std::span<const Point> points) override
     {
@@ -660,6 +967,8 @@ public:
     void polygon(std::span<const Point> points) override
     {
         if (points.size() < 2)
+            return;
+        if (!pathOpen_ && pixelShape(points))
             return;
         QPainterPath path(devPoint(points[0].x, points[0].y));
         for (size_t i = 1; i < points.size(); ++i)
@@ -748,14 +1057,25 @@ public:
         const QRectF d = deviceRect(r);
         if (d.isEmpty() || brush.style == BrushStyle::Null)
             return;
-        prepare();
-        p_.setCompositionMode(QPainter::CompositionMode_SourceOver); // FillRect ignores the ROP
         if (brush.style == BrushStyle::Solid) {
+            const QColor colour = toQColor(brush.color);
+            const std::optional<Pixels> px = std::abs(d.left()) < 1e9 && std::abs(d.right()) < 1e9 &&
+                                                     std::abs(d.top()) < 1e9 && std::abs(d.bottom()) < 1e9
+                                                 ? pixels(colour)
+                                                 : std::nullopt;
+            if (px) {
+                px->fill(d.toRect().translated(px->offset), colour.rgba());
+                return;
+            }
+            prepare();
+            p_.setCompositionMode(QPainter::CompositionMode_SourceOver); // FillRect ignores the ROP
             // The rectangle fill of the raster engine: the same pixels as the
             // path, without the path's rasterisation.
-            p_.fillRect(d, toQColor(brush.color));
+            p_.fillRect(d, colour);
             return;
         }
+        prepare();
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
         QPainterPath path;
         path.addRect(d);
         fillWith(path, brush);
@@ -1169,6 +1489,7 @@ public:
             if (op == RegionOp::Copy) {
                 s_.hasClip = false;
                 s_.clip = QPainterPath();
+                s_.clipRect.reset();
                 clipDirty_ = true;
             }
             return;
@@ -1242,6 +1563,25 @@ public:
         const bool mirrorX = b.x() < a.x();
         const bool mirrorY = b.y() < a.y();
         if (!mirrorX && !mirrorY) {
+            // An opaque picture at its own size: its rows copied.
+            if (img.format() == QImage::Format_RGB32 && qImageFormatOfDevice() == QImage::Format_RGB32 &&
+                part.width() == inside.width() &&
+                part.height() == inside.height() && part.left() == std::round(part.left()) &&
+                part.top() == std::round(part.top())) {
+                if (const std::optional<Pixels> px = pixels(Qt::black); px && px->image->constBits() != img.constBits()) {
+                    const QPoint at = QPoint(static_cast<int>(part.left()), static_cast<int>(part.top())) + px->offset;
+                    const QRect to = QRect(at, inside.size()).intersected(px->clip);
+                    if (to.isEmpty())
+                        return;
+                    const QPoint from = inside.topLeft() + (to.topLeft() - at);
+                    uchar* bits = px->image->bits();
+                    for (int y = 0; y < to.height(); ++y)
+                        std::memcpy(reinterpret_cast<QRgb*>(bits + (to.top() + y) * px->image->bytesPerLine()) + to.left(),
+                                    reinterpret_cast<const QRgb*>(img.constScanLine(from.y() + y)) + from.x(),
+                                    static_cast<std::size_t>(to.width()) * sizeof(QRgb));
+                    return;
+                }
+            }
             // The part straight from the picture, without a copy of it (an
             // off-screen buffer shown every paint).
             prepare();
@@ -1721,6 +2061,7 @@ private:
             break;
         }
         s_.clip = next;
+        s_.clipRect = wholeRectOf(next);
         s_.hasClip = true;
         clipDirty_ = true;
     }

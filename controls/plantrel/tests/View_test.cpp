@@ -341,5 +341,62 @@ TEST(PlantrelPaint, AnIndexedPaintEqualsTheFullOne)
     }
 }
 
+
+// Under the bars, pixel by pixel: the background, the days off in their
+// pattern (aligned to the device's pixels, on white), the row lines and the
+// week lines at each Monday, only within the range and the rows; below the
+// last row the background alone; outside the area nothing. Every pattern,
+// with areas that start on every row of the pattern, left of the range and
+// past its end.
+TEST(PlantrelPaint, TheGroundUnderTheBarsIsPixelExact)
+{
+    PaintFixture p;
+    p.m.setNumRows(9);
+    p.v.showRaster = true;
+    p.v.tagesBreite = 7;
+    p.v.backColor = 0xF0E0D0;
+    p.v.rasterColor = 0x404040;
+    p.v.weekendColor = 0x2080C0;
+    const Model& m = p.m;
+    const ViewSettings& v = p.v;
+    const ChartGeometry g{m, v};
+    constexpr int kW = 260, kH = 150;
+    const auto expected = [&](int cx, int cy, int px, int py) -> gfx::Color {
+        const std::int32_t row = g.rowAt(cy);
+        const Day d = g.dayAt(cx);
+        const bool inRange = d >= m.rangeStart() && d <= m.rangeEnd();
+        if (cy >= g.bottom())
+            return v.backColor;
+        if (inRange && weekdayIndex(d) == 0 && cx == g.dayLeft(d))
+            return v.rasterColor;
+        if (row >= 1 && cy == g.rowTop(row + 1) - 1 && cx < g.right())
+            return v.rasterColor;
+        if (inRange && !isWorkDay(d))
+            return patternBit(v.weekendPattern, px, py) ? gfx::Color(v.weekendColor) : gfx::Color(0xFFFFFF);
+        return v.backColor;
+    };
+    struct Place {
+        gfx::Point scroll, at; // the chart's point at the canvas's (0, 0); the area's corner on the canvas
+    };
+    const Place places[] = {{{0, 0}, {0, 0}}, {{13, 5}, {3, 5}}, {{-23, -7}, {11, 2}}, {{40, 3}, {6, 7}}, {{90, 100}, {1, 1}}};
+    for (std::int16_t muster = 0; muster < 8; ++muster)
+        for (const Place& at : places) {
+            SCOPED_TRACE(::testing::Message() << "pattern " << muster << " at " << at.scroll.x << "," << at.scroll.y
+                                              << " from " << at.at.x << "," << at.at.y);
+            p.v.weekendPattern = muster;
+            gfx::Image image(kW, kH, 0x777777);
+            const gfx::Point o{at.scroll.x + at.at.x, at.scroll.y + at.at.y};
+            paintChart(*gfx::createImageCanvas(image), m, v,
+                       {{o.x, o.y, at.scroll.x + kW, at.scroll.y + kH}, at.scroll.x, at.scroll.y});
+            int differ = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    differ += image.pixel(x, y) != (x < at.at.x || y < at.at.y
+                                                        ? gfx::Color(0x777777)
+                                                        : expected(x + at.scroll.x, y + at.scroll.y, x, y));
+            EXPECT_EQ(differ, 0);
+        }
+}
+
 } // namespace
 } // namespace plantrel::testing
