@@ -253,7 +253,9 @@ void unterbrocheneSortierungAbschliessen(const std::string& fileName);
 // would undo. One failed stat when nothing lies beside the file. Nothing
 // while a session holds the number's bytes. Not under a lock of the file's
 // records held by this process, which finishing it would wait for. Called
-// before writes, store locks and header reads.
+// before writes, store locks and header reads, and before a record read
+// tries again after waiting for another process's lock (which may have
+// gone with its process, half way through writing a copy over the file).
 void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer);
 // The same before a record read: no look beside the file while the
 // folder's watch saw no sort copy made or left there since this number

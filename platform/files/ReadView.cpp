@@ -211,8 +211,9 @@ bool ReadView::copyFrom(const FileHandle& file, std::uint64_t offset, void* buff
 
 bool ReadView::goesOn(std::uint64_t offset) const noexcept
 {
-    static const std::uint64_t page = std::uint64_t(::sysconf(_SC_PAGESIZE));
-    return lastEnd_ != UINT64_MAX && offset >= lastEnd_ && offset / page <= (lastEnd_ - 1) / page + 1;
+    // Pages by shifts: asked before every copy.
+    static const int shift = __builtin_ctzll(std::uint64_t(::sysconf(_SC_PAGESIZE)));
+    return lastEnd_ != UINT64_MAX && offset >= lastEnd_ && (offset >> shift) <= ((lastEnd_ - 1) >> shift) + 1;
 }
 
 bool ReadView::prefault(std::uint64_t offset, std::size_t size, bool repeated) noexcept
