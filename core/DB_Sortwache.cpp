@@ -89,7 +89,6 @@ void meldungenLesen(bool fragen)
     }
 }
 
-
 // The ring whose one poll request on gFd tells the main thread that events
 // were queued. Its memory is shared with the kernel; only the main thread
 // uses it.
