@@ -34,11 +34,14 @@ namespace {
 
 std::string folder()
 {
-    static const std::string f = [] {
+    // Never destroyed: the handler at exit still finds the name (a static
+    // string would be destroyed before it, as it is made after the handler
+    // is registered, and nothing would be removed).
+    static const std::string& f = *[] {
         const char* env = std::getenv("BENCH_DIR");
-        std::string d = std::string(env && *env ? env : "/tmp") + "/bench_records_" + std::to_string(::getpid());
-        std::filesystem::create_directories(d);
-        // The files are large (several hundred MB): removed when the run ends.
+        auto* d = new std::string(std::string(env && *env ? env : "/tmp") + "/bench_records_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(*d);
+        // The files are large (several GB in all): removed when the run ends.
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(folder(), ec);

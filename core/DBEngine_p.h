@@ -253,13 +253,20 @@ void unterbrocheneSortierungAbschliessen(const std::string& fileName);
 // would undo. One failed stat when nothing lies beside the file. Nothing
 // while a session holds the number's bytes. Not under a lock of the file's
 // records held by this process, which finishing it would wait for. Called
-// before writes, store locks and header reads.
+// before writes, store locks and header reads, and before a record read
+// tries again after waiting for another process's lock (which may have
+// gone with its process, half way through writing a copy over the file).
 void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer);
 // The same before a record read: no look beside the file while the
 // folder's watch saw no sort copy made or left there since this number
-// last looked (sortKopieVielleicht), so a walk pays one question to the
-// watch per record, not a stat of a missing path and a copy of its name.
+// last looked (sortKopieVielleicht), so a walk pays at most one question to
+// the watch per record (none on the main thread where the ring answers),
+// not a stat of a missing path and a copy of its name.
 void unterbrocheneSortierungVorDemLesen(int16_t nummer);
+// After the read that followed unterbrocheneSortierungVorDemLesen: true
+// when what the watch learnt meanwhile (queued before the read's lock test
+// returned) showed a sort copy, which was finished; the caller reads again.
+bool unterbrocheneSortierungNachDemLesen(int16_t nummer);
 // Whether nummer, in its opening oeffnung (files::openSerial), must look
 // beside its file for a sort copy (asking the watch what it has queued):
 // false only while the folder is watched and no copy was made, written or
@@ -268,6 +275,10 @@ void unterbrocheneSortierungVorDemLesen(int16_t nummer);
 // a folder not watchable). The caller looks whenever it is true
 // (DB_Sortwache.cpp).
 bool sortKopieVielleicht(int16_t nummer, uint64_t oeffnung);
+// Whether the ring of the main thread holds word of events not taken yet
+// for a watched nummer (false on other threads and without a ring, where
+// sortKopieVielleicht asked the instance itself).
+bool sortKopieSeitherGemeldet(int16_t nummer);
 // Makes the next sortKopieVielleicht of nummer true (a copy found could not
 // be dealt with).
 void sortKopieVergessen(int16_t nummer) noexcept;

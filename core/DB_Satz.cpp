@@ -2665,17 +2665,17 @@ namespace {
 // beiMeldung: a record read, which looks beside the file only when the
 // watch saw a copy made or left there since the last look
 // (DB_Sortwache.cpp); else one failed stat in the usual case, without a
-// string made for it.
-void sortierungAmKanalAbschliessen(int16_t nummer, bool beiMeldung)
+// string made for it. True when a copy lay beside the file.
+bool sortierungAmKanalAbschliessen(int16_t nummer, bool beiMeldung)
 {
     if (schreibpuffer(nummer))
-        return;  // a session reads and writes its own bytes
+        return false;  // a session reads and writes its own bytes
     if (beiMeldung) {
         const uint64_t oeffnung = files::openSerial(nummer);
         if (oeffnung == 0 || !sortKopieVielleicht(nummer, oeffnung))
-            return;
+            return false;
     } else if (!files::isOpen(nummer)) {
-        return;
+        return false;
     }
     static std::string pfad;
     pfad = files::openPath(nummer);
@@ -2683,7 +2683,7 @@ void sortierungAmKanalAbschliessen(int16_t nummer, bool beiMeldung)
     pfad += ".sort~";
     struct stat st {};
     if (::stat(pfad.c_str(), &st) != 0)
-        return;
+        return false;
     const std::string datei = pfad.substr(0, laenge), kopie = pfad;
     // A copy not dealt with (an error reaches the caller) is looked for
     // again by the next call.
@@ -2712,6 +2712,7 @@ void sortierungAmKanalAbschliessen(int16_t nummer, bool beiMeldung)
         });
         nochmal.erledigt = true;
     }
+    return true;
 }
 
 } // namespace
@@ -2719,6 +2720,11 @@ void sortierungAmKanalAbschliessen(int16_t nummer, bool beiMeldung)
 void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer) { sortierungAmKanalAbschliessen(nummer, false); }
 
 void unterbrocheneSortierungVorDemLesen(int16_t nummer) { sortierungAmKanalAbschliessen(nummer, true); }
+
+bool unterbrocheneSortierungNachDemLesen(int16_t nummer)
+{
+    return sortKopieSeitherGemeldet(nummer) && sortierungAmKanalAbschliessen(nummer, true);
+}
 
 } // namespace dbengine
 

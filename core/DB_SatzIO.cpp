@@ -38,6 +38,27 @@ uint64_t sitzungsOffset(int16_t channel, int32_t n, int16_t L)
     return uint64_t(n - 1) * uint64_t(eigene);
 }
 
+// Reads through lesen. A record move of another process holds the file:
+// wait for it. An add or sort that another process died in is finished
+// before the bytes are given back: one left before the read (the watch
+// tells), one that ended while the read waited for its lock (a look beside
+// the file before each new try), one the watch learnt of only during the
+// read (read again).
+template <class F>
+void satzLesen(int16_t channel, F&& lesen)
+{
+    dbengine::unterbrocheneSortierungVorDemLesen(channel);
+    do {
+        bool nochmal = false;
+        dbengine::mitWarten([&] {
+            if (nochmal)
+                dbengine::unterbrocheneSortierungAmKanalAbschliessen(channel);
+            nochmal = true;
+            lesen();
+        });
+    } while (dbengine::unterbrocheneSortierungNachDemLesen(channel));
+}
+
 } // namespace
 
 std::string DB_GetSatz(int16_t channel, int32_t n, int16_t L)
@@ -56,10 +77,7 @@ void DB_GetSatz(int16_t channel, int32_t n, int16_t L, std::string& satz)
         p->lesen(sitzungsOffset(channel, n, L), satz.data(), satz.size());
         return;
     }
-    // A record move of another process holds the file: wait for it; an add
-    // or sort that one died in is finished first.
-    dbengine::unterbrocheneSortierungVorDemLesen(channel);
-    dbengine::mitWarten([&] { files::GetBytes(channel, position(channel, n, L), satz); });
+    satzLesen(channel, [&] { files::GetBytes(channel, position(channel, n, L), satz); });
 }
 
 std::string DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L)
@@ -97,13 +115,12 @@ void DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L, std::str
         saetze.clear();
         base::raiseError(52, "channel " + std::to_string(channel));
     }
-    dbengine::unterbrocheneSortierungVorDemLesen(channel);
     if (mode >= 200 && mode <= 203) {
         saetze.assign(std::size_t(count) * std::size_t(L), '\0');
-        dbengine::mitWarten([&] { files::GetBytes(channel, int64_t(n - 1) * L + 1, saetze); });
+        satzLesen(channel, [&] { files::GetBytes(channel, int64_t(n - 1) * L + 1, saetze); });
         return;
     }
-    dbengine::mitWarten([&] { files::GetRecordBytes(channel, n, count, saetze); });
+    satzLesen(channel, [&] { files::GetRecordBytes(channel, n, count, saetze); });
     // A random file's records are L bytes whatever its own record length.
     if (saetze.size() != std::size_t(count) * std::size_t(L)) {
         std::string umgelegt;

@@ -13,12 +13,14 @@
 #include "core/DB_Satz.h"
 #include "core/SuchTab.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -115,6 +117,39 @@ protected:
             return false;
         core::DB_Close(ch, wo);
         return true;
+    }
+    // A file of 120 records of 128 bytes out of order, the same sorted, and
+    // the writes of one sort of it (written back in many writes); the file
+    // holds its sorted bytes afterwards.
+    struct Sortierfall {
+        std::string original, sortiert, file, kopie;
+        int32_t lastRecord = 0;
+        std::function<void()> sortiere;
+        int schreibvorgaenge = 0;
+    };
+    Sortierfall sortierfall(const std::string& name)
+    {
+        core::dbengine::sortFensterBytes = 8 * 128;
+        std::vector<std::string> recs;
+        for (int i = 0; i < 120; ++i) {
+            std::string r = pad(std::to_string(100000 + (i * 7919) % 100003), 10) + "satz " + std::to_string(i);
+            r.resize(128, 'r');
+            recs.push_back(r);
+        }
+        Sortierfall f;
+        f.original = makeFile(2, 128, recs);
+        std::sort(recs.begin(), recs.end());
+        f.sortiert = makeFile(2, 128, recs);
+        f.file = path(name);
+        f.kopie = f.file + ".sort~";
+        f.lastRecord = int32_t(recs.size()) + 1;
+        f.sortiere = [file = f.file, lastRecord = f.lastRecord] {
+            int32_t first = 2, last = lastRecord;
+            core::DB_ShellSort(file, 128, first, last, 1, 10, 1, "");
+        };
+        writeFile(f.file, f.original);
+        f.schreibvorgaenge = schreibvorgaengeVon(f.sortiere);
+        return f;
     }
     // The records first..last (header) of a file's bytes.
     static std::vector<std::string> datensaetze(const std::string& b, int32_t F, std::size_t L)
@@ -702,24 +737,11 @@ TEST_F(RecordFileDamageTest, InterruptedSortIsFinishedOrUndoneFromItsCopy)
 // original's or every one the sorted file's, and the copy is gone.
 TEST_F(RecordFileDamageTest, ASortCutShortByAnotherProcessIsFinishedBeforeTheNextReadOfAnOpenChannel)
 {
-    core::dbengine::sortFensterBytes = 8 * 128;  // the copy is written back in many writes
-    std::vector<std::string> recs;
-    for (int i = 0; i < 120; ++i) {
-        std::string r = pad(std::to_string(100000 + (i * 7919) % 100003), 10) + "satz " + std::to_string(i);
-        r.resize(128, 'r');
-        recs.push_back(r);
-    }
-    const std::string original = makeFile(2, 128, recs);
-    std::sort(recs.begin(), recs.end());
-    const std::string sortiert = makeFile(2, 128, recs);
-    const std::string file = path("O.PST"), kopie = file + ".sort~";
-    const int32_t lastRecord = int32_t(recs.size()) + 1;
-    auto sortiere = [&] {
-        int32_t first = 2, last = lastRecord;
-        core::DB_ShellSort(file, 128, first, last, 1, 10, 1, "");
-    };
-    writeFile(file, original);
-    const int schreibvorgaenge = schreibvorgaengeVon(sortiere);
+    const Sortierfall f = sortierfall("O.PST");
+    const std::string &original = f.original, &sortiert = f.sortiert, &file = f.file, &kopie = f.kopie;
+    const int32_t lastRecord = f.lastRecord;
+    const auto& sortiere = f.sortiere;
+    const int schreibvorgaenge = f.schreibvorgaenge;
     ASSERT_EQ(readFile(file), sortiert);
     ASSERT_GT(schreibvorgaenge, 10);
 
@@ -749,6 +771,80 @@ TEST_F(RecordFileDamageTest, ASortCutShortByAnotherProcessIsFinishedBeforeTheNex
             break;
     }
     EXPECT_GT(gemischt, 3);  // ended while writing the copy back: the file half sorted
+}
+
+// Another process holds the whole file locked (as an add does from its
+// copy's making to its removal) while a read here waits for it; only then
+// it makes its sort copy, and it ends half way through writing the copy
+// back. The read that waited, and every one after it, finds the sort
+// finished: on the main thread and on another (whose reads ask the watch
+// themselves).
+TEST_F(RecordFileDamageTest, ASortCutShortWhileAReadWaitsForItsLockIsFinishedBeforeTheReadReturns)
+{
+    const Sortierfall f = sortierfall("W.PST");
+    ASSERT_GT(f.schreibvorgaenge, 10);
+
+    for (const bool eigenerFaden : {false, true}) {
+        SCOPED_TRACE(eigenerFaden ? "read on another thread" : "read on the main thread");
+        writeFile(f.file, f.original);
+        int32_t last = 0;
+        bool wo = false;
+        int16_t ch = open("W.PST", core::DBZugriffRandomLesen, last, wo);
+        ASSERT_GT(ch, 0);
+        ASSERT_EQ(core::DB_GetSatz(ch, 2, 128), f.original.substr(128, 128));
+        int gesperrt[2];
+        ASSERT_EQ(pipe(gesperrt), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            alarm(5);
+            // Records 1 .. ShareLockBase, as the engine locks a whole file.
+            const int fd = ::open(f.file.c_str(), O_RDWR | O_CLOEXEC);
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_len = off_t(files::ShareLockBase);
+            if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &fl) != 0 || write(gesperrt[1], "L", 1) != 1)
+                _exit(3);
+            // The read there waits for the lock by now; the sort is ended in
+            // the middle of writing its copy back.
+            usleep(100 * 1000);
+            stirbBeimSchreiben(f.schreibvorgaenge - 6);
+            f.sortiere();
+            _exit(0);
+        }
+        close(gesperrt[1]);
+        char c = 0;
+        ASSERT_EQ(read(gesperrt[0], &c, 1), 1);
+        close(gesperrt[0]);
+        // From the last record down: the one that waits lies where the
+        // copy was not written back yet.
+        std::vector<std::string> gelesen(std::size_t(f.lastRecord) + 1);
+        std::string fehler;
+        auto lesen = [&] {
+            try {
+                for (int32_t n = f.lastRecord; n >= 2; --n)
+                    gelesen[std::size_t(n)] = core::DB_GetSatz(ch, n, 128);
+            } catch (const base::RuntimeError& e) {
+                fehler = e.what();
+            }
+        };
+        if (eigenerFaden)
+            std::thread(lesen).join();
+        else
+            lesen();
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), kGetoetet);
+        EXPECT_EQ(fehler, "");
+        for (int32_t n = f.lastRecord; n >= 2; --n)
+            EXPECT_EQ(gelesen[std::size_t(n)], f.sortiert.substr(std::size_t(n - 1) * 128, 128)) << "record " << n;
+        EXPECT_FALSE(std::filesystem::exists(f.kopie));
+        core::DB_Close(ch, wo);
+        if (HasFailure())
+            break;
+    }
 }
 
 TEST_F(RecordFileDamageTest, ACopyOfARunningSortIsLeftAloneAnIncompleteOneRemoved)

@@ -10,7 +10,6 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
-#include <mutex>
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -28,8 +27,9 @@ std::atomic<std::uint64_t> g_copied{0};
 constexpr std::size_t kReleaseAfter = std::size_t(256) << 20;
 
 // While a guarded function runs, a SIGBUS jumps back to it; any other SIGBUS
-// goes to the handler that was there before.
-thread_local sigjmp_buf* t_guard = nullptr;
+// goes to the handler that was there before. Initial-exec: the handler and
+// every guarded copy reach it without a call into the dynamic loader.
+thread_local sigjmp_buf* t_guard __attribute__((tls_model("initial-exec"))) = nullptr;
 struct sigaction g_previous {};
 
 void onSigbus(int sig, siginfo_t* info, void* context)
@@ -48,15 +48,17 @@ void onSigbus(int sig, siginfo_t* info, void* context)
 
 void installGuard()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    // Once per process; afterwards one test of the guard variable.
+    static const bool installed = [] {
         struct sigaction sa {};
         sa.sa_sigaction = onSigbus;
         // SA_NODEFER: the jump out of the handler leaves SIGBUS unblocked.
         sa.sa_flags = SA_SIGINFO | SA_NODEFER;
         sigemptyset(&sa.sa_mask);
         sigaction(SIGBUS, &sa, &g_previous);
-    });
+        return true;
+    }();
+    (void)installed;
 }
 
 struct Copy {
@@ -185,6 +187,7 @@ bool ReadView::copyFrom(const FileHandle& file, std::uint64_t offset, void* buff
         local_ = 0;  // cannot be mapped: reads only from now on
         return false;
     }
+    const bool walk = !repeated && goesOn(offset);
     if (!prefault(offset, size, repeated))
         return false;
     Copy c{buffer, map_ + offset, size};
@@ -192,14 +195,25 @@ bool ReadView::copyFrom(const FileHandle& file, std::uint64_t offset, void* buff
         knownSize_ = 0;  // cut meanwhile: look at the length again next time
         return false;
     }
-    g_copied.fetch_add(size, std::memory_order_relaxed);
+    // A count for tests: no locked add per copy (copies of several threads
+    // at once may lose some).
+    g_copied.store(g_copied.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
+    // A walk reads the bytes behind these next: the copy after the next one,
+    // asked for now, arrives while the caller's next reads and lock tests
+    // run, instead of stalling its copy on memory.
+    if (walk) {
+        const std::uint64_t from = offset + 2 * size, to = std::min(from + std::min<std::uint64_t>(size, 1024), prefaulted_);
+        for (std::uint64_t at = from; at < to; at += 64)
+            __builtin_prefetch(map_ + at);
+    }
     return true;
 }
 
 bool ReadView::goesOn(std::uint64_t offset) const noexcept
 {
-    static const std::uint64_t page = std::uint64_t(::sysconf(_SC_PAGESIZE));
-    return lastEnd_ != UINT64_MAX && offset >= lastEnd_ && offset / page <= (lastEnd_ - 1) / page + 1;
+    // Pages by shifts: asked before every copy.
+    static const int shift = __builtin_ctzll(std::uint64_t(::sysconf(_SC_PAGESIZE)));
+    return lastEnd_ != UINT64_MAX && offset >= lastEnd_ && (offset >> shift) <= ((lastEnd_ - 1) >> shift) + 1;
 }
 
 bool ReadView::prefault(std::uint64_t offset, std::size_t size, bool repeated) noexcept

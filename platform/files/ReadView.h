@@ -16,7 +16,9 @@
 // the copy is refused. A page that is cut only in part reads as zero bytes
 // past the new end, as a read fills them. Only walks of small reads (a page
 // or less each) use the mapping: a page fault can cost more than a read, so
-// scattered reads and reads of many bytes at once go through the handle.
+// scattered reads and reads of many bytes at once go through the handle. A
+// walk's copy asks the processor for the bytes of the copy after the next
+// one, so that they arrive while the caller does other work.
 // The pages mapped are given back to the page cache every 256 MiB, so a
 // walk keeps a bounded resident size; a file no larger than that stays
 // mapped, and walks after the first find its pages in place.
