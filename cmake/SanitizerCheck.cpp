@@ -1,8 +1,11 @@
 // Started by the sanitizer build's tests with an empty environment, as the
-// install service starts its programs: what fontconfig and Qt's font
-// database keep until the end passes the leak check on the programs' own
+// install service starts its programs: what fontconfig keeps until the
+// end, once the font layer has added its folder of extra fonts as every
+// program's first canvas does, passes the leak check on the programs' own
 // built-in options; a block that the program itself loses ("--verlieren")
 // is still reported.
+#include "platform/gfx/QtCanvas.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -28,6 +31,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     {
         QGuiApplication app(argc, argv);
+        gfx::registerExtraFonts();
         const QFontMetrics metrics(QFont("Arial", 10));
         if (metrics.horizontalAdvance("Quillmarode") <= 0 || QFontDatabase::families().isEmpty())
             return 2;

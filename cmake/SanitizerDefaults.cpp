@@ -19,14 +19,13 @@ __attribute__((visibility("default"), used)) const char* __ubsan_default_options
     return "print_stacktrace=1:halt_on_error=1";
 }
 
-// Leaks that LeakSanitizer reports at the end of every program that showed
-// text: the caches of fontconfig and of Qt's font database live until the
-// process ends and are never freed on purpose. Our own code stays checked.
+// Leaks that LeakSanitizer reports at the end of every program that set up
+// its fonts: fontconfig's own bookkeeping of the configuration's
+// application fonts, kept until the process ends. Our own code stays
+// checked.
 __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n"
-           "leak:QFontDatabase\n"
-           "leak:QFontEngine\n";
+    return "leak:libfontconfig.so\n";
 }
 
 } // extern "C"
