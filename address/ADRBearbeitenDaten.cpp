@@ -392,8 +392,12 @@ void ADRBearbeitenFrm::StoreADR()
                 &ADRV3Cls::setApAbt,  &ADRV3Cls::setApGDat, &ADRV3Cls::setApTel1, &ADRV3Cls::setApTel2,
                 &ADRV3Cls::setApEmail, &ADRV3Cls::setApFax, &ADRV3Cls::setApSex,  &ADRV3Cls::setApHob,
                 &ADRV3Cls::setApKenn};
-            for (std::int32_t k = 0; k < std::int32_t(std::size(kSpalten)); ++k)
-                (a.*kSpalten[k])(i, zelle(2 + k));
+            // The setter taken out first: GCC 12's bounds check of a call
+            // through an indexed member pointer tests an unset index.
+            for (std::int32_t k = 0; k < std::int32_t(std::size(kSpalten)); ++k) {
+                const Setzer setzen = kSpalten[k];
+                (a.*setzen)(i, zelle(2 + k));
+            }
             for (std::int16_t z = 1; z <= 10; ++z)
                 a.setApZuo(i, z, i16(zelle(14 + z)));
             a.setApzAnm(i, i32(zelle(25)));

@@ -110,13 +110,33 @@ endfunction()
 # What every test program runs with: the users' locale, offscreen Qt, the
 # users' time zone; in the sanitizer build also the sanitizers' options (heap
 # damage and undefined behaviour stop the test with a report; leaks are not
-# what that build hunts, the fuzz runs check them).
+# what that build hunts, the fuzz runs check them). A probe that a test
+# preloads into the programs it starts is loaded into the system's tools
+# between them too (setpriv, timeout), which carry no sanitizer runtime of
+# their own: the runtime the probe brings must not refuse them.
 set(CUSTRA_TEST_ENVIRONMENT "LC_ALL=de_AT.UTF-8;QT_QPA_PLATFORM=offscreen;TZ=Europe/Vienna")
 if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
   list(APPEND CUSTRA_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:print_summary=1"
+    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:print_summary=1:verify_asan_link_order=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
+
+# custra_link_sanitizer_defaults(<folder>)
+# Links the sanitizer build's built-in options into every program made in
+# folder and below it; called once all folders are added.
+function(custra_link_sanitizer_defaults dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARIES custra_sanitizer_defaults)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    custra_link_sanitizer_defaults(${sub})
+  endforeach()
+endfunction()
 
 # custra_tests(<name> DEPS <targets...>)
 # Builds tests/*_test.cpp of the folder into <name>_tests and registers it with

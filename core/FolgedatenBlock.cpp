@@ -472,7 +472,8 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
             }
             const std::size_t n = std::min(piece.size(), std::size_t(D));
             char* daten = p + 11 + ownerField.size();
-            std::memcpy(daten, piece.data(), n);
+            if (n > 0)  // an empty piece may have no data at all
+                std::memcpy(daten, piece.data(), n);
             std::memset(daten + n, fill, std::size_t(D) - n);
         }
         // Blocks with consecutive numbers go to the file in one write.

@@ -57,6 +57,21 @@ void drawTool(comctl::PicturePainter& p, int id)
     }
 }
 
+// Whether a tool's picture holds text: finding and measuring its font is
+// the longest step of building the window, so it is drawn once the window
+// stands (DrawTextPictures) and a blank picture of its size holds its place.
+bool pictureHasText(int id) { return id == cmdAbout; }
+
+// The picture of a tool at the list's size on its mask colour; blank
+// leaves it empty.
+gfx::Image toolPicture(const comctl::ImageList& list, int id, bool blank)
+{
+    if (blank)
+        return gfx::Image(list.ImageWidth(), list.ImageHeight(), list.MaskColor());
+    return comctl::drawnPicture(list.ImageWidth(), list.ImageHeight(), list.MaskColor(),
+                                [id](comctl::PicturePainter& p) { drawTool(p, id); });
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(CDiagvelDoc& doc) : Form("CMainFrame"), doc_(doc), view_(doc)
@@ -138,11 +153,25 @@ void CMainFrame::buildToolBar()
             continue;
         }
         const std::string key = std::to_string(id);
-        comctl::addDrawnPicture(toolPictures, key, [id](comctl::PicturePainter& p) { drawTool(p, id); });
+        toolPictures.listImages().Add({}, base::Variant(key), toolPicture(toolPictures, id, pictureHasText(id)));
         comctl::Tool& t = toolBar.Tools().Add({}, base::Variant(key), {}, 0, base::Variant(key));
         t.setToolTipText(tipOf(StatusTextOf(id)));
     }
     toolBar.ButtonClick = [this](comctl::Tool& t) { Execute(std::stoi(t.Key())); };
+}
+
+void CMainFrame::DrawTextPictures()
+{
+    comctl::ListImages& images = toolPictures.listImages();
+    for (int id : ToolBarTable()) {
+        if (id == 0 || !pictureHasText(id))
+            continue;
+        const base::Variant key(std::to_string(id));
+        const std::int32_t at = images(key).Index();
+        images.Remove(key);
+        images.Add(base::Variant(at), key, toolPicture(toolPictures, id, false));
+    }
+    toolBar.Refresh();
 }
 
 forms::Menu* CMainFrame::MenuItem(int id) const

@@ -38,6 +38,9 @@ public:
     void OnInitialUpdate();
     // The menu item of a command (nullptr for none).
     forms::Menu* MenuItem(int id) const;
+    // Draws the tool pictures that hold text, blank until the window
+    // stands: their font is found and measured after the first frame.
+    void DrawTextPictures();
     // Sets every item's and tool's enabled state from the document.
     void UpdateCommandUI();
     CDiagvelView& View() { return view_; }

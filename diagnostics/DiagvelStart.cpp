@@ -138,6 +138,7 @@ bool StartDiagvel(CDiagvelDoc& doc, std::unique_ptr<CMainFrame>& frame, const st
     frame->setWindowState(forms::vbMaximized);
     frame->Show();
     forms::DoEvents();
+    frame->DrawTextPictures();
     const bool ok = args.empty() ? doc.OnNewDocument() : doc.OnOpenDocument(args.front());
     if (!ok) {
         forms::Unload(*frame);

@@ -17,6 +17,7 @@
 #include "lang/MessageBoxLink.h"
 #include "platform/forms/Forms.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -65,7 +66,13 @@ public:
     void zurückgeben() {
         if (!aktiv_) return;
         aktiv_ = false;
-        for (auto* f : forms::Forms()) forms::Unload(*f);
+        // One at a time: the main window's unload unloads the others and
+        // lets the runtime delete them, so a window of the first list may be
+        // gone by its turn.
+        for (auto* f : forms::Forms()) {
+            const std::vector<forms::Form*> offen = forms::Forms();
+            if (std::find(offen.begin(), offen.end(), f) != offen.end()) forms::Unload(*f);
+        }
         app::startUmgebung() = start_;
         app::quickMenüUmgebung() = quick_;
         lang::setMessageBoxHandler(altBox_);

@@ -66,6 +66,12 @@ std::string regText(const std::string& key, const std::string& name) {
 void regSet(const std::string& key, const std::string& name, const std::string& value) {
     core::Reg_SetValue(core::HKEY_CURRENT_USER, key, name, base::Variant(value));
 }
+// Whether f is still one of the loaded forms; an unloaded one is deleted
+// once the click that closed it is handled, so it is not asked itself.
+bool nochGeladen(const forms::Form* f) {
+    const std::vector<forms::Form*> offen = forms::Forms();
+    return std::find(offen.begin(), offen.end(), f) != offen.end();
+}
 
 // A window over the main window that keeps the panel contract.
 class Kind : public forms::Form {
@@ -362,7 +368,7 @@ TEST_F(PanelTest, InternetListsOpenModelessAndOtherItemsCloseOpenWindowsFirst) {
     // main window, without the exit question.
     klick(1, "TW4_VW_03");
     EXPECT_EQ(app::OffenesINetAdrFrm(), nullptr);
-    EXPECT_FALSE(m.isLoaded());
+    EXPECT_FALSE(nochGeladen(&m));
     EXPECT_TRUE(ui.messageBoxes().empty());
 }
 
@@ -428,7 +434,7 @@ TEST_F(PanelTest, AHiddenItemKeepsThePositionsOfTheOthers) {
     ASSERT_FALSE(mail.empty());
     EXPECT_EQ(mail.back(), "mailto:office%40quillmarode.at");
     klick(1, "TW4_VW_03");  // still the exit
-    EXPECT_FALSE(m.isLoaded());
+    EXPECT_FALSE(nochGeladen(&m));
 }
 
 TEST_F(PanelTest, PanelAndBackgroundGiveWayToChildWindowsUnlessOnTop) {

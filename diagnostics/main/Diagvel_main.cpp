@@ -1,6 +1,6 @@
-// Entry of Diagvel: registers the report file type with the desktop, then
-// hands over to the Qt backend, which runs the start (local profile or the
-// file of the command line) and the main window's events.
+// Entry of Diagvel: hands over to the Qt backend, which runs the start
+// (local profile or the file of the command line), registers the report file
+// type with the desktop and runs the main window's events.
 #include "diagnostics/CMainFrame.h"
 #include "diagnostics/DiagvelDoc.h"
 #include "diagnostics/DiagvelStart.h"
@@ -27,7 +27,6 @@ int main(int argc, char** argv)
     const fs::path started = fs::current_path(ec);
     if (!fs::exists("Diagvel.yqdini", ec) && !fs::exists("Diagvel.ini", ec) && !folder.empty())
         fs::current_path(folder, ec);
-    diagnostics::RegisterReportFileType(diagnostics::RegistrationDataFolder(program.string()), program.string());
     diagnostics::CDiagvelDoc doc;
     doc.m_strProgramFolder = folder;
     std::unique_ptr<diagnostics::CMainFrame> frame;
@@ -36,7 +35,11 @@ int main(int argc, char** argv)
         for (std::string& a : args)
             if (!a.empty() && a[0] != '/' && !started.empty())
                 a = (started / a).string();
-        if (!diagnostics::StartDiagvel(doc, frame, args))
+        const bool ok = diagnostics::StartDiagvel(doc, frame, args);
+        // The report file type is registered once the window stands: the
+        // desktop's cache tools that it may start do not hold up the frame.
+        diagnostics::RegisterReportFileType(diagnostics::RegistrationDataFolder(program.string()), program.string());
+        if (!ok)
             forms::End();
     });
 }

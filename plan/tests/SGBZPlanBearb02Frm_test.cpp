@@ -1290,9 +1290,10 @@ TEST_F(PlanTastenTest, EscapeInAnEditGivesTheCellsTextBackAndKeepsTheWindow)
     ASSERT_TRUE(f.isLoaded());
     EXPECT_EQ(f.It.ctrl().Text(), beginn);
     EXPECT_EQ(f.BZP.FBd(f.GetTaskIDFromRow(3)), 4001);
-    // Escape without an edit closes the window, as the setting says.
+    // Escape without an edit closes the window, as the setting says (and
+    // the runtime deletes it once the key is handled).
     ui.press(f.It, forms::vbKeyEscape);
-    EXPECT_FALSE(f.isLoaded());
+    EXPECT_FALSE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
     core::MdiChildEscUnload = false;
     EXPECT_EQ(psgSatz(23).substr(0, 119), satzVorher.substr(0, 119));
     core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;

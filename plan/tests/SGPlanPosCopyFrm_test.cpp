@@ -326,10 +326,11 @@ TEST_F(VorlageTest, AfterTheTemplateWindowWasUsedAndClosedThePlanWindowCloses)
     EXPECT_TRUE(ed.isLoaded());
     ASSERT_FALSE(ui.messageBoxes().empty());
     EXPECT_NE(ui.messageBoxes().back().text.find("´SiGe-Plan Vorlageprojekt´"), std::string::npos);
+    // Closed windows are deleted once the click is handled.
     EXPECT_TRUE(ui.closeBox(w));
-    EXPECT_FALSE(w.isLoaded());
+    EXPECT_FALSE(plan::gSGPlanPosCopy.exists() && plan::gSGPlanPosCopy->isLoaded());
     EXPECT_TRUE(ui.closeBox(ed));
-    EXPECT_FALSE(ed.isLoaded());
+    EXPECT_FALSE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
 }
 
 // The main window's drag pictures as the start routine registers them.

@@ -887,7 +887,20 @@ TEST(VerwaltungswegDienst, DerDienstAktualisiertDenProgrammordnerUndDenProjektor
     // A run that fails (the shared folder no longer writable by the team)
     // and a refused one (a signature for another file): the server hears
     // the code, and the run's downloads are gone each time.
+    // The last run's program has ended, not only written its last line:
+    // else the next run finds it still running (it checks its heap for
+    // leaks as it ends in the sanitizer build).
+    const auto letzterLaufBeendet = [&] {
+        const std::string log = slurp(dienstLog);
+        const std::size_t at = log.rfind(" as process ");
+        if (at == std::string::npos)
+            return true;
+        const std::string stat = slurp(fs::path("/proc") / std::to_string(std::atol(log.c_str() + at + 12)) / "stat");
+        const std::size_t klammer = stat.rfind(") ");
+        return klammer == std::string::npos || stat.compare(klammer + 2, 1, "Z") == 0;
+    };
     auto nochEinLauf = [&](const std::string& erwartet) {
+        EXPECT_TRUE(waitUntil(wurzel, letzterLaufBeendet, std::chrono::milliseconds(120000)));
         const std::size_t vorher = slurp(dienstLog).size();
         EXPECT_EQ(setuptest::runToEnd({"/usr/bin/setpriv", "--reuid=" + std::to_string(anna->uid),
                                        "--regid=" + std::to_string(anna->gid), "--clear-groups", SERTAVO_CLIENT,

@@ -149,7 +149,8 @@ TEST_F(SkitzelEditTest, MarksFollowTheOnlySelectedObject)
     r->SetLogPen({1, 2, 2, 0});
     rect(100, 0, 140, 40);
     rightClick(0, 20);
-    const auto& m = win.menus.back().items;
+    // A copy: the later menus are added to the same list.
+    const std::vector<forms::PopupItem> m = win.menus.back().items;
     for (std::int32_t id : {32775, 32776, 32777, 32778})
         EXPECT_EQ(entry(m, id).checked, id == 32776) << id;
     for (std::int32_t id = 105; id <= 110; ++id) EXPECT_EQ(entry(m, id).checked, id == 107) << id;

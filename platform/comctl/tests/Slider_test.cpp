@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -97,9 +99,14 @@ TEST_F(SliderTest, MovingAnEndPastTheOtherTakesItAlong)
 
 TEST_F(SliderTest, NegativeStepsRaise380)
 {
-    for (auto set : {&Slider::setSmallChange, &Slider::setLargeChange, &Slider::setTickFrequency}) {
+    // Setters as lambdas: GCC 12's UBSan checks a call through a member
+    // function pointer here against a register it never loaded.
+    const std::function<void(Slider&)> setters[] = {[](Slider& x) { x.setSmallChange(-1); },
+                                                    [](Slider& x) { x.setLargeChange(-1); },
+                                                    [](Slider& x) { x.setTickFrequency(-1); }};
+    for (const auto& set : setters) {
         try {
-            (s.*set)(-1);
+            set(s);
             ADD_FAILURE() << "no error";
         } catch (const base::RuntimeError& e) {
             EXPECT_EQ(e.number(), 380);
