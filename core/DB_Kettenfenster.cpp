@@ -36,17 +36,8 @@ public:
 
     void lesen(const files::FileHandle& h, uint64_t offset, char* buffer, std::size_t size) override
     {
-        if (!(gueltig_ && offset + size <= ende_)) {
-            // The last block in use, read while no writer is at work: after
-            // a wait (warteAufFreigabe) the header is read again.
-            int32_t letzter = letzterBlock();
-            while (files::isLockedByOther(h, 0, 0, files::LockKind::Shared)) {
-                dbengine::warteAufFreigabe(h);
-                letzter = letzterBlock();
-            }
-            ende_ = uint64_t(std::max(letzter, 0)) * uint64_t(L_);
-            gueltig_ = offset + size <= ende_;
-        }
+        if (!(gueltig_ && offset + size <= ende_))
+            pruefen(h, offset + size);
         // Asked at every read, as anything else of the process that maps
         // the file may have moved the mapping since; no system call while
         // it reaches the blocks in use.
@@ -65,7 +56,110 @@ public:
 
     void vergessen() noexcept { gueltig_ = false; }
 
+    void vorholen(int32_t start, int32_t bloecke, std::size_t bytesJeBlock) const noexcept
+    {
+        // The mapping and the blocks in use as last seen: a hint to memory,
+        // which never faults, even where the mapping has moved or the file
+        // was cut since.
+        if (!abbild_ || start < 2 || bloecke < 1)
+            return;
+        constexpr std::size_t kZeile = 64;
+        const std::size_t n = std::min(bytesJeBlock, std::size_t(L_));
+        for (int32_t i = 0; i < bloecke; ++i) {
+            const uint64_t offset = uint64_t(start - 1 + i) * uint64_t(L_);
+            if (offset + n > ende_)
+                return;
+            for (std::size_t z = 0; z < n; z += kZeile)
+                __builtin_prefetch(abbild_ + offset + z);
+        }
+    }
+
+    DB_Kettenfenster::Durchsicht durchsehen(int32_t start, char letter, std::size_t ownerLength,
+                                            std::size_t dataLength, int32_t bound,
+                                            DB_Kettenfenster::Stueckpruefung test, void* context)
+    {
+        using D = DB_Kettenfenster::Durchsicht;
+        if (start < 2)
+            return D::KeinTreffer;  // no chain: a chain read gives no piece
+        if (L_ < 1 || 11 + ownerLength + dataLength > std::size_t(L_) || bound < 1)
+            return D::Unklar;
+        const uint64_t erstesEnde = uint64_t(start) * uint64_t(L_);
+        // The search reader's handle only for a check: asked for, it costs a look at the channel.
+        if (!(gueltig_ && erstesEnde <= ende_) && !pruefen(dbengine::suchLeser(kanal_), erstesEnde))
+            return D::Unklar;
+        const dbengine::SuchAbbild abbild = dbengine::suchAbbildBis(kanal_, ende_);
+        abbild_ = abbild.data;
+        if (!abbild.data || abbild.size < ende_)
+            return D::Unklar;
+        Durchsicht d{abbild.data, ende_, uint64_t(L_), start, letter, 11 + ownerLength, bound, test, context,
+                     D::Unklar};
+        if (!dbengine::geschuetzt(durchsicht, &d)) {
+            gueltig_ = false;  // the file was cut under the mapping
+            return D::Unklar;
+        }
+        return d.ergebnis;
+    }
+
 private:
+    // The last block in use, read while no writer is at work (after a wait,
+    // warteAufFreigabe, the header is read again); valid when the bytes up to
+    // bis lie in the blocks in use.
+    bool pruefen(const files::FileHandle& h, uint64_t bis)
+    {
+        int32_t letzter = letzterBlock();
+        while (files::isLockedByOther(h, 0, 0, files::LockKind::Shared)) {
+            dbengine::warteAufFreigabe(h);
+            letzter = letzterBlock();
+        }
+        ende_ = uint64_t(std::max(letzter, 0)) * uint64_t(L_);
+        gueltig_ = bis <= ende_;
+        return gueltig_;
+    }
+
+    // A chain followed through the mapping as DB_Folgedaten reads it (each
+    // block's sequence number and kind letter, the count the first block
+    // announces, no block past the blocks in use); plain code, run inside
+    // dbengine::geschuetzt().
+    struct Durchsicht {
+        const char* map;
+        uint64_t ende;
+        uint64_t L;
+        int32_t b;
+        char letter;
+        std::size_t datenAb;
+        int32_t bound;
+        DB_Kettenfenster::Stueckpruefung test;
+        void* context;
+        DB_Kettenfenster::Durchsicht ergebnis;
+    };
+    static void durchsicht(void* context)
+    {
+        using D = DB_Kettenfenster::Durchsicht;
+        Durchsicht& d = *static_cast<Durchsicht*>(context);
+        int32_t n = 0, count = 0;
+        while (d.b > 1 && (count == 0 || count < n)) {
+            const uint64_t offset = uint64_t(d.b - 1) * d.L;
+            if (offset + d.L > d.ende)
+                return;  // Unklar: past the blocks in use
+            const char* block = d.map + offset;
+            if (dbengine::getI16(block + 8) != count + 1 || block[10] != d.letter)
+                return;
+            if (count == 0) {
+                n = dbengine::getI32(block);
+                if (n < 1 || n > d.bound)
+                    return;
+            }
+            ++count;
+            if (d.test(block + d.datenAb, d.context)) {
+                d.ergebnis = D::Treffer;
+                return;
+            }
+            d.b = dbengine::getI32(block + 4);
+        }
+        if (count == n)
+            d.ergebnis = D::KeinTreffer;  // else the chain ended before its count
+    }
+
     struct Kopie {
         const char* von;
         char* nach;
@@ -88,6 +182,7 @@ private:
     int16_t L_;
     uint64_t ende_ = 0;  // the end of the blocks in use when checked last
     bool gueltig_ = false;
+    const char* abbild_ = nullptr;  // the mapping when last looked at, for hints only
 };
 
 } // namespace
@@ -124,6 +219,12 @@ DB_Kettenfenster::~DB_Kettenfenster() { Aussetzen(); }
 
 bool DB_Kettenfenster::aktiv() const { return impl_->registriert(); }
 
+void DB_Kettenfenster::Vorholen(int32_t start, int32_t bloecke, std::size_t bytesJeBlock) const noexcept
+{
+    if (impl_->registriert())
+        impl_->fenster.vorholen(start, bloecke, bytesJeBlock);
+}
+
 void DB_Kettenfenster::Aussetzen() noexcept
 {
     // A channel closed meanwhile has dropped the window already.
@@ -142,6 +243,19 @@ void DB_Kettenfenster::Fortsetzen()
     // The search reader first: made afterwards, it would drop the window.
     dbengine::suchLeser(k);
     dbengine::setzeKettenvorrat(k, &impl_->fenster);
+}
+
+DB_Kettenfenster::Durchsicht DB_Kettenfenster::Durchsehen(int16_t channel, int32_t start, char letter,
+                                                        std::size_t ownerLength, std::size_t dataLength,
+                                                        int32_t bound, Stueckpruefung test, void* context)
+{
+    // Only a window of this kind is registered by a number's chain reads'
+    // windows; none (or a closed channel) leaves the chain to a usual read.
+    // A session's pending bytes come before the window's, as in a chain read.
+    auto* fenster = channel >= 1 && channel <= 511 ? dynamic_cast<Fenster*>(dbengine::kettenvorrat(channel)) : nullptr;
+    if (!fenster || dbengine::schreibpuffer(channel))
+        return Durchsicht::Unklar;
+    return fenster->durchsehen(start, letter, ownerLength, dataLength, bound, test, context);
 }
 
 } // namespace core

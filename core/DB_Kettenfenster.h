@@ -20,6 +20,7 @@
 // channel ends the window's part in it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -39,6 +40,34 @@ public:
     // was closed or names another file since.
     void Fortsetzen();
     bool aktiv() const;
+
+    // Asks the memory ahead for the first bytes of a chain that the walk
+    // will look at soon (bytesJeBlock of each of bloecke blocks from block
+    // start on: most chains lie in a row), so that the look waits less.
+    // Nothing is read, checked or changed, and nothing can fault: a hint
+    // only, taken while the window is active and checked.
+    void Vorholen(int32_t start, int32_t bloecke, std::size_t bytesJeBlock) const noexcept;
+
+    // A look at the pieces of one chain where they lie, for a walk that
+    // tests them before it reads them: while a window is active on channel,
+    // the chain that begins at block start (kind letter, owner key of
+    // ownerLength bytes, dataLength bytes a piece) is followed through the
+    // window's bytes, checked as a chain read checks it, and each piece's
+    // bytes are handed to test (plain code that only reads them: it runs
+    // inside the fault guard of the mapping) until test says the piece is
+    // wanted. Nothing is copied and nothing is reported:
+    //   Treffer      a piece was wanted (test returned true);
+    //   KeinTreffer  the chain was followed to its end, plainly in order
+    //                and at most bound pieces long, and no piece was wanted
+    //                (no chain: start below 2);
+    //   Unklar       no window is active, or the chain is not plainly in
+    //                order, longer than bound or reaches past the blocks in
+    //                use; the caller reads it as usual, which reports it.
+    // The pieces tested are those a chain read of bound pieces gives.
+    enum class Durchsicht { Treffer, KeinTreffer, Unklar };
+    using Stueckpruefung = bool (*)(const char* stueck, void* context);
+    static Durchsicht Durchsehen(int16_t channel, int32_t start, char letter, std::size_t ownerLength,
+                                 std::size_t dataLength, int32_t bound, Stueckpruefung test, void* context);
 
 private:
     struct Impl;

@@ -10,6 +10,8 @@
 #include "core/FolgedatenBlock.h"
 #include "platform/files/FileHandle.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -186,6 +188,102 @@ TEST_F(KettenfensterTest, SuspendedSessionsAndClosedChannels)
     fenster.Fortsetzen();
     EXPECT_FALSE(fenster.aktiv()) << "another file on the number";
     EXPECT_EQ(lesen(kanal, q), text(7, 200));
+}
+
+// What a look at a chain handed to its test: the first bytes of each piece,
+// in plain arrays (the test runs inside the mapping's fault guard).
+struct Gesehen {
+    int gewollt = 0;  // the piece (from 1) the test wants; 0: none
+    int anzahl = 0;
+    char anfang[8][4] = {};
+};
+
+bool pruefen(const char* stueck, void* context)
+{
+    Gesehen& g = *static_cast<Gesehen*>(context);
+    if (g.anzahl < 8)
+        std::memcpy(g.anfang[g.anzahl], stueck, 4);
+    ++g.anzahl;
+    return g.anzahl == g.gewollt;
+}
+
+std::vector<std::string> anfaenge(const Gesehen& g)
+{
+    std::vector<std::string> v;
+    for (int i = 0; i < std::min(g.anzahl, 8); ++i)
+        v.emplace_back(g.anfang[i], 4);
+    return v;
+}
+
+// A look at a chain through the window hands its test the pieces a chain
+// read gives, in order, and tells a piece wanted; it leaves to the usual
+// read every chain it cannot vouch for (not plainly in order, longer than
+// the bound, ended before its count, past the blocks in use, of another
+// kind), and every chain while no window is active.
+TEST_F(KettenfensterTest, ALookAtAChainSeesThePiecesAChainReadGivesOrLeavesItToTheRead)
+{
+    using D = core::DB_Kettenfenster::Durchsicht;
+    int32_t letzter = 0;
+    int16_t kanal = oeffnen("P.PSF", letzter);
+    auto stueck = [](char c) { return std::string(1, c) + std::string(kD - 1, char(c + 1)); };
+    const std::string drei = stueck('a') + stueck('d') + stueck('g');
+    const int32_t regulaer = schreiben(kanal, letzter, drei);
+    const int32_t folge = schreiben(kanal, letzter, drei);      // its second block's sequence number spoiled
+    const int32_t zuKurz = schreiben(kanal, letzter, drei);     // its first block announces four
+    const int32_t dahinter = schreiben(kanal, letzter, drei);   // behind the last block in use once cut back
+    core::DB_Close(kanal, false);
+    std::string f = readFile(path("P.PSF"));
+    f.replace(std::size_t(folge) * kL + 8, 2, le16(7));
+    f.replace(std::size_t(zuKurz - 1) * kL, 4, le32(4));
+    f.replace(0, 4, le32(dahinter - 1));
+    writeFile(path("P.PSF"), f);
+    int32_t l = 0;
+    const int16_t k = oeffnen("P.PSF", l);
+    const std::vector<std::string> alle{"abbb", "deee", "ghhh"};
+    struct Fall {
+        const char* name;
+        int32_t start;
+        char letter;
+        int32_t bound;
+        int gewollt;
+        D ergebnis;
+        std::vector<std::string> gesehen;
+    } faelle[] = {
+        {"in order, none wanted", regulaer, 'T', 100, 0, D::KeinTreffer, alle},
+        {"the second wanted", regulaer, 'T', 100, 2, D::Treffer, {"abbb", "deee"}},
+        {"as long as the bound", regulaer, 'T', 3, 0, D::KeinTreffer, alle},
+        {"longer than the bound", regulaer, 'T', 2, 0, D::Unklar, {}},
+        {"no chain", 0, 'T', 100, 0, D::KeinTreffer, {}},
+        {"another kind", regulaer, 'A', 100, 0, D::Unklar, {}},
+        {"a sequence number out of order", folge, 'T', 100, 0, D::Unklar, {"abbb"}},
+        {"ended before its count", zuKurz, 'T', 100, 0, D::Unklar, alle},
+        {"behind the last block in use", dahinter, 'T', 100, 0, D::Unklar, {}},
+    };
+    auto ansehen = [&](const Fall& c, Gesehen& g) {
+        g.gewollt = c.gewollt;
+        return core::DB_Kettenfenster::Durchsehen(k, c.start, c.letter, owner.size(), kD, c.bound, pruefen, &g);
+    };
+    {
+        core::DB_Kettenfenster fenster(k);
+        ASSERT_TRUE(fenster.aktiv());
+        for (const Fall& c : faelle) {
+            SCOPED_TRACE(c.name);
+            Gesehen g;
+            EXPECT_EQ(ansehen(c, g), c.ergebnis);
+            EXPECT_EQ(anfaenge(g), c.gesehen);
+        }
+        EXPECT_EQ(lesen(k, regulaer), drei);
+        fenster.Aussetzen();
+        Gesehen g;
+        EXPECT_EQ(ansehen(faelle[0], g), D::Unklar) << "a suspended window";
+        EXPECT_EQ(g.anzahl, 0);
+    }
+    Gesehen g;
+    EXPECT_EQ(ansehen(faelle[0], g), D::Unklar) << "no window";
+    EXPECT_TRUE(dialogs.boxes.empty()) << "a look reports nothing";
+    EXPECT_EQ(lesen(k, folge), stueck('a')) << "the read reports the spoiled chain";
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.boxes[0].text.rfind("F001", 0), 0u) << dialogs.boxes[0].text;
 }
 
 } // namespace
