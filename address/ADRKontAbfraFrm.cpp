@@ -102,9 +102,17 @@ std::int32_t gespeichertI32(const char* p)
     return static_cast<std::int32_t>(v);
 }
 
+// Whether a stored text field holds the bytes muster (not empty): a plain
+// scan, as the fields are short.
 bool feldHält(const char* kontakt, const ADRFeld& feld, const char* muster, std::size_t länge)
 {
-    return ::memmem(kontakt + feld.offset, feld.breite, muster, länge) != nullptr;
+    if (länge > feld.breite)
+        return false;
+    const char* p = kontakt + feld.offset;
+    for (std::size_t i = 0; i + länge <= feld.breite; ++i)
+        if (p[i] == muster[0] && std::memcmp(p + i + 1, muster + 1, länge - 1) == 0)
+            return true;
+    return false;
 }
 
 enum class Urteil { passt, fällt, offen };
@@ -220,11 +228,10 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
     // again under the store lock, since erster and letzter, found without
     // it, may name other addresses by now.
     ADRV3Cls::Lauf lauf(adr, f.vonMatch, f.bisMatch);
-    // The bytes the criteria look at: the first three lines of a contact's
-    // block (chain header, dates, texts, numbers), of the three blocks most
-    // addresses hold.
-    lauf.Vorholen(offKetteKontakte, 3, 192);
-    lauf.Vorholen(offKetteKontakte, std::getenv("VB") ? std::atoi(std::getenv("VB")) : 3, std::getenv("VBY") ? std::atoi(std::getenv("VBY")) : 192);
+    // Each block of addresses asks for its contacts at once: of each block
+    // of a contact chain the bytes the criteria look at, the chain's header
+    // (11 bytes and the owner's match code) and the contact up to its state.
+    lauf.Vorholen(offKetteKontakte, 11 + feld::Nr.breite + kontakt::offStat + 2);
     for (std::int32_t gelesen = 1;; ++gelesen) {
         if (gelesen % 10 == 0) {
             lauf.Aussetzen();  // the status bar lets events run

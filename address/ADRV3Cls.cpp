@@ -108,11 +108,6 @@ void ADRV3Cls::GetADR(std::int32_t& SatzNr)
 namespace {
 // Records a walk reads at a time: 112 KiB.
 constexpr std::int32_t kLaufBlock = 128;
-// How many addresses ahead a walk asks for the first block and for the rest
-// of the chains it will look at (Vorholen): a request for several lines of a
-// page whose translation is not at hand yet waits for it, so the page is
-// asked for first, alone.
-constexpr std::int32_t kLaufVorausSeite = 8, kLaufVoraus = 4;
 } // namespace
 
 ADRV3Cls::Lauf::Lauf(ADRV3Cls& adr, std::int32_t von, std::int32_t bis) : adr_(adr), fenster_(adr.adfKan_)
@@ -195,27 +190,25 @@ bool ADRV3Cls::Lauf::Weiter()
     fenster_.Fortsetzen();
     if (fertig_)
         return false;
-    if (pos_ >= anzahl_ && !blockLesen()) {
-        fertig_ = true;
-        return false;
+    if (pos_ >= anzahl_) {
+        if (!blockLesen()) {
+            fertig_ = true;
+            return false;
+        }
+        if (vorholKette_) {
+            // The block's chains of that field, asked for all at once.
+            vorholAnfaenge_.resize(std::size_t(anzahl_));
+            for (std::int32_t i = 0; i < anzahl_; ++i)
+                vorholAnfaenge_[std::size_t(i)] = core::SF_GetI32(
+                    daten(block_), std::size_t(vor_ + i) * std::size_t(ADRSatzLaenge) + vorholKette_);
+            fenster_.Vorholen(vorholAnfaenge_.data(), vorholAnfaenge_.size(), vorholBytes_);
+        }
     }
     adr_.gelesen_.assign(block_, std::size_t(vor_ + pos_) * std::size_t(ADRSatzLaenge), std::size_t(ADRSatzLaenge));
     adr_.satz_.swap(adr_.gelesen_);
     ++pos_;
     naechster_ = erster_ + pos_;
     letzterMatch_.assign(adr_.satz_, feld::Nr.offset, feld::Nr.breite);
-    if (vorholKette_) {
-        // The chain of an address a few places on: its first block asked for
-        // early (its page and first line), the rest closer to its turn.
-        auto vorholen = [&](std::int32_t voraus, std::int32_t bloecke, std::size_t bytes) {
-            if (pos_ - 1 + voraus < anzahl_) {
-                const std::size_t satz = std::size_t(vor_ + pos_ - 1 + voraus) * std::size_t(ADRSatzLaenge);
-                fenster_.Vorholen(core::SF_GetI32(daten(block_), satz + vorholKette_), bloecke, bytes);
-            }
-        };
-        vorholen(kLaufVorausSeite, 1, 1);
-        vorholen(kLaufVoraus, vorholBloecke_, vorholBytes_);
-    }
     return true;
 }
 

@@ -116,15 +116,13 @@ public:
         Lauf(ADRV3Cls& adr, std::string vonMatch, std::string bisMatch);
         bool Weiter();
         void Aussetzen() noexcept;
-        // From now on each step asks the memory ahead for the first bytes
-        // (bytesJeBlock of each of bloecke blocks) of the chain that field
-        // kette starts for an address a few places on (see
-        // core::DB_Kettenfenster::Vorholen): for a walk that looks at those
-        // chains. 0: none.
-        void Vorholen(std::size_t kette, std::int32_t bloecke, std::size_t bytesJeBlock) noexcept
+        // From now on each block of records read asks the memory for the
+        // chains that field kette of its records starts, all at once (the
+        // first bytesJeBlock bytes of their blocks, see
+        // core::DB_Kettenfenster::Vorholen): for a walk that looks at them.
+        void Vorholen(std::size_t kette, std::size_t bytesJeBlock) noexcept
         {
             vorholKette_ = kette;
-            vorholBloecke_ = bloecke;
             vorholBytes_ = bytesJeBlock;
         }
         // The record number of the current address when its block was read.
@@ -143,8 +141,8 @@ public:
         std::string block_;        // the block's records, one record before them where vor_ is 1
         std::int32_t erster_ = 0, anzahl_ = 0, pos_ = 0, vor_ = 0;
         bool fertig_ = false;
-        std::size_t vorholKette_ = 0, vorholBytes_ = 0;
-        std::int32_t vorholBloecke_ = 0;
+        std::size_t vorholKette_ = 0, vorholBytes_ = 0;  // field of the chains asked for (0 none), bytes
+        std::vector<std::int32_t> vorholAnfaenge_;  // their first blocks
         core::DB_Kettenfenster fenster_;
     };
     // Writes the current record at the record of its match code, found and

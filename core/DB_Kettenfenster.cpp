@@ -15,6 +15,9 @@ namespace core {
 
 namespace {
 
+// The blocks of a chain asked for ahead (Vorholen) at most.
+constexpr int32_t kVorausBloecke = 9;
+
 // The window: the blocks in use, checked for writers once (the lock test
 // and the header's last block in use) and then read from the search
 // reader's mapping without a system call, and without copying what the
@@ -56,21 +59,23 @@ public:
 
     void vergessen() noexcept { gueltig_ = false; }
 
-    void vorholen(int32_t start, int32_t bloecke, std::size_t bytesJeBlock) const noexcept
+    void vorholen(const int32_t* starts, std::size_t n, std::size_t bytes) noexcept
     {
-        // The mapping and the blocks in use as last seen: a hint to memory,
-        // which never faults, even where the mapping has moved or the file
-        // was cut since.
-        if (!abbild_ || start < 2 || bloecke < 1)
+        if (n == 0)
             return;
-        constexpr std::size_t kZeile = 64;
-        const std::size_t n = std::min(bytesJeBlock, std::size_t(L_));
-        for (int32_t i = 0; i < bloecke; ++i) {
-            const uint64_t offset = uint64_t(start - 1 + i) * uint64_t(L_);
-            if (offset + n > ende_)
+        try {
+            // Checked as a chain read checks, but without waiting for a
+            // writer: the first look afterwards waits and reports.
+            if (!gueltig_ && !pruefen(dbengine::suchLeser(kanal_), 0, false))
                 return;
-            for (std::size_t z = 0; z < n; z += kZeile)
-                __builtin_prefetch(abbild_ + offset + z);
+            // The mapping asked for anew: an older one may be gone.
+            const dbengine::SuchAbbild abbild = dbengine::suchAbbildBis(kanal_, ende_);
+            if (!abbild.data || abbild.size < ende_)
+                return;
+            Anfassen a{abbild.data, ende_, uint64_t(L_), starts, n, std::min(bytes, std::size_t(L_)), 0};
+            dbengine::geschuetzt(anfassen, &a);
+        } catch (...) {
+            // A hint only: the chain reads report what is wrong.
         }
     }
 
@@ -88,7 +93,6 @@ public:
         if (!(gueltig_ && erstesEnde <= ende_) && !pruefen(dbengine::suchLeser(kanal_), erstesEnde))
             return D::Unklar;
         const dbengine::SuchAbbild abbild = dbengine::suchAbbildBis(kanal_, ende_);
-        abbild_ = abbild.data;
         if (!abbild.data || abbild.size < ende_)
             return D::Unklar;
         Durchsicht d{abbild.data, ende_, uint64_t(L_), start, letter, 11 + ownerLength, bound, test, context,
@@ -102,18 +106,58 @@ public:
 
 private:
     // The last block in use, read while no writer is at work (after a wait,
-    // warteAufFreigabe, the header is read again); valid when the bytes up to
-    // bis lie in the blocks in use.
-    bool pruefen(const files::FileHandle& h, uint64_t bis)
+    // warteAufFreigabe, the header is read again; without warten, a writer at
+    // work leaves the window unchecked); valid when the bytes up to bis lie
+    // in the blocks in use.
+    bool pruefen(const files::FileHandle& h, uint64_t bis, bool warten = true)
     {
         int32_t letzter = letzterBlock();
         while (files::isLockedByOther(h, 0, 0, files::LockKind::Shared)) {
+            if (!warten)
+                return false;
             dbengine::warteAufFreigabe(h);
             letzter = letzterBlock();
         }
         ende_ = uint64_t(std::max(letzter, 0)) * uint64_t(L_);
         gueltig_ = bis <= ende_;
         return gueltig_;
+    }
+
+    // Touches the first line of each chain's first block, then asks for the
+    // bytes looked at of the blocks each first block announces, as if they
+    // lay in a row (most chains do). The touches do not depend on each
+    // other, so they are under way together, and once they are done the
+    // pages are at hand for the requests. Only blocks in use are touched.
+    // Plain code, run inside dbengine::geschuetzt().
+    struct Anfassen {
+        const char* map;
+        uint64_t ende;
+        uint64_t L;
+        const int32_t* starts;
+        std::size_t n;
+        std::size_t bytes;
+        volatile unsigned summe;  // what the touches read, so that they are made
+    };
+    static bool inGebrauch(const Anfassen& a, int64_t b) { return b > 1 && uint64_t(b) * a.L <= a.ende; }
+    static void anfassen(void* context)
+    {
+        constexpr std::size_t kZeile = 64;
+        Anfassen& a = *static_cast<Anfassen*>(context);
+        unsigned summe = 0;
+        for (std::size_t i = 0; i < a.n; ++i)
+            if (inGebrauch(a, a.starts[i]))
+                summe += static_cast<unsigned char>(a.map[uint64_t(a.starts[i] - 1) * a.L + 8]);
+        a.summe = summe;
+        for (std::size_t i = 0; i < a.n; ++i) {
+            const int32_t b = a.starts[i];
+            if (!inGebrauch(a, b))
+                continue;
+            const char* block = a.map + uint64_t(b - 1) * a.L;
+            const int32_t n = std::min(dbengine::getI32(block), kVorausBloecke);
+            for (int32_t k = 0; k < n && inGebrauch(a, int64_t(b) + k); ++k)
+                for (std::size_t z = k == 0 ? kZeile : 0; z < a.bytes; z += kZeile)
+                    __builtin_prefetch(block + uint64_t(k) * a.L + z);
+        }
     }
 
     // A chain followed through the mapping as DB_Folgedaten reads it (each
@@ -182,7 +226,6 @@ private:
     int16_t L_;
     uint64_t ende_ = 0;  // the end of the blocks in use when checked last
     bool gueltig_ = false;
-    const char* abbild_ = nullptr;  // the mapping when last looked at, for hints only
 };
 
 } // namespace
@@ -219,10 +262,10 @@ DB_Kettenfenster::~DB_Kettenfenster() { Aussetzen(); }
 
 bool DB_Kettenfenster::aktiv() const { return impl_->registriert(); }
 
-void DB_Kettenfenster::Vorholen(int32_t start, int32_t bloecke, std::size_t bytesJeBlock) const noexcept
+void DB_Kettenfenster::Vorholen(const int32_t* starts, std::size_t n, std::size_t bytesJeBlock) noexcept
 {
     if (impl_->registriert())
-        impl_->fenster.vorholen(start, bloecke, bytesJeBlock);
+        impl_->fenster.vorholen(starts, n, bytesJeBlock);
 }
 
 void DB_Kettenfenster::Aussetzen() noexcept

@@ -41,12 +41,15 @@ public:
     void Fortsetzen();
     bool aktiv() const;
 
-    // Asks the memory ahead for the first bytes of a chain that the walk
-    // will look at soon (bytesJeBlock of each of bloecke blocks from block
-    // start on: most chains lie in a row), so that the look waits less.
-    // Nothing is read, checked or changed, and nothing can fault: a hint
-    // only, taken while the window is active and checked.
-    void Vorholen(int32_t start, int32_t bloecke, std::size_t bytesJeBlock) const noexcept;
+    // Asks the memory for n chains (by their first block numbers) that the
+    // walk will look at soon, all at once, so that the waits overlap instead
+    // of coming one after the other: the first bytesJeBlock bytes of each
+    // block a chain's first block announces, as if the blocks lay in a row
+    // (most chains do), up to nine. Only blocks in use are touched, checked
+    // as a chain read checks them but without waiting for a writer (then
+    // nothing is asked for), inside the mapping's fault guard; nothing is
+    // read for the caller, and nothing is reported or written.
+    void Vorholen(const int32_t* starts, std::size_t n, std::size_t bytesJeBlock) noexcept;
 
     // A look at the pieces of one chain where they lie, for a walk that
     // tests them before it reads them: while a window is active on channel,

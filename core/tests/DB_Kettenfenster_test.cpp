@@ -14,6 +14,8 @@
 #include <cstring>
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 using enginetest::EngineTest;
@@ -284,6 +286,38 @@ TEST_F(KettenfensterTest, ALookAtAChainSeesThePiecesAChainReadGivesOrLeavesItToT
     EXPECT_EQ(lesen(k, folge), stueck('a')) << "the read reports the spoiled chain";
     ASSERT_FALSE(dialogs.boxes.empty());
     EXPECT_EQ(dialogs.boxes[0].text.rfind("F001", 0), 0u) << dialogs.boxes[0].text;
+}
+
+// Asking ahead for chains changes nothing a read gives: first block numbers
+// of no chain, past the blocks in use or of a file cut since under the
+// mapping are passed over without a fault or a message, and the chains read
+// afterwards are the file's.
+TEST_F(KettenfensterTest, AskingAheadForChainsChangesNothingAndSurvivesAFileCutUnderIt)
+{
+    int32_t letzter = 0;
+    const int16_t kanal = oeffnen("P.PSF", letzter);
+    // Enough blocks for pages of their own beyond the first chain's.
+    std::vector<int32_t> anker;
+    for (int k = 0; k < 400; ++k)
+        anker.push_back(schreiben(kanal, letzter, text(k, 8 * kD)));
+    core::DB_Kettenfenster fenster(kanal);
+    ASSERT_EQ(lesen(kanal, anker[0]), text(0, 8 * kD));
+    std::vector<int32_t> starts = anker;
+    for (int32_t b : {0, 1, -5, letzter + 1, 1 << 30})
+        starts.push_back(b);
+    fenster.Vorholen(starts.data(), starts.size(), kL);
+    for (std::size_t k = 0; k < anker.size(); ++k)
+        ASSERT_EQ(lesen(kanal, anker[k]), text(int(k), 8 * kD)) << k;
+    // Cut behind the first chain by another handle: the window's bytes of
+    // the rest are gone under its mapping.
+    {
+        files::FileHandle other(path("P.PSF"), files::Access::ReadWrite, files::Disposition::OpenExisting);
+        ASSERT_EQ(::ftruncate(other.nativeHandle(), off_t(anker[1] - 1) * kL), 0);
+    }
+    fenster.Vorholen(starts.data(), starts.size(), kL);
+    EXPECT_EQ(lesen(kanal, anker[0]), text(0, 8 * kD));
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 } // namespace
