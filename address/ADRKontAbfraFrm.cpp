@@ -42,6 +42,8 @@ struct Bereich {
             return von == addon::kNoDayNumber && bis == 999999999;
         return von <= d && d <= bis;
     }
+    // Left empty: every contact lies in it.
+    bool leer() const { return von == addon::kNoDayNumber && bis == 999999999; }
 };
 
 Bereich bereich(const std::string& von, const std::string& bis)
@@ -221,6 +223,9 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
     };
     liste(vor.status, f.status, 6, &ADRV3Cls::KontaktStatus);
     liste(vor.art, f.art, 10, &ADRV3Cls::KontaktArten);
+    // Without any criterion every contact is a hit: nothing to test first.
+    const bool vorprüfen = !aktuell.leer() || !nächster.leer() || !f.kontakter.empty() || !f.status.empty() ||
+                           !f.ansprechpartner.empty() || !f.art.empty();
     // Whether the contact table is still an earlier address's.
     bool tabelleÄlter = false;
     // In match-code order, each address once while other workstations
@@ -241,7 +246,8 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
             break;
         // Most addresses of a narrow query hold no hit: their contacts are
         // tested where they lie and read only when one may be a hit.
-        tabelleÄlter = adr.KontakteDurchsehen(vielleichtTreffer, &vor) == core::DB_Kettenfenster::Durchsicht::KeinTreffer;
+        tabelleÄlter = vorprüfen && adr.KontakteDurchsehen(vielleichtTreffer, &vor) ==
+                                        core::DB_Kettenfenster::Durchsicht::KeinTreffer;
         if (tabelleÄlter)
             continue;
         std::int16_t n = 0;
