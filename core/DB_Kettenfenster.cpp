@@ -4,6 +4,7 @@
 
 #include "core/DBEngine_p.h"
 #include "core/DBKanal.h"
+#include "platform/base/Error.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/FileNumbers.h"
 
@@ -65,7 +66,7 @@ public:
             return;
         try {
             // Checked as a chain read checks, but without waiting for a
-            // writer: the first look afterwards waits and reports.
+            // writer: the chain reads afterwards wait and report.
             if (!gueltig_ && !pruefen(dbengine::suchLeser(kanal_), 0, false))
                 return;
             // The mapping asked for anew: an older one may be gone.
@@ -89,9 +90,17 @@ public:
         if (L_ < 1 || 11 + ownerLength + dataLength > std::size_t(L_) || bound < 1)
             return D::Unklar;
         const uint64_t erstesEnde = uint64_t(start) * uint64_t(L_);
-        // The search reader's handle only for a check: asked for, it costs a look at the channel.
-        if (!(gueltig_ && erstesEnde <= ende_) && !pruefen(dbengine::suchLeser(kanal_), erstesEnde))
+        // Checked without waiting for a writer: a writer at work, or a check
+        // that fails, leaves the chain to the usual read, which waits and
+        // reports under its error dialog. The search reader's handle only
+        // for a check: asked for, it costs a look at the channel.
+        try {
+            if (!(gueltig_ && erstesEnde <= ende_) && !pruefen(dbengine::suchLeser(kanal_), erstesEnde, false))
+                return D::Unklar;
+        } catch (const base::RuntimeError&) {
+            gueltig_ = false;
             return D::Unklar;
+        }
         const dbengine::SuchAbbild abbild = dbengine::suchAbbildBis(kanal_, ende_);
         if (!abbild.data || abbild.size < ende_)
             return D::Unklar;

@@ -63,9 +63,10 @@ public:
     //   KeinTreffer  the chain was followed to its end, plainly in order
     //                and at most bound pieces long, and no piece was wanted
     //                (no chain: start below 2);
-    //   Unklar       no window is active, or the chain is not plainly in
-    //                order, longer than bound or reaches past the blocks in
-    //                use; the caller reads it as usual, which reports it.
+    //   Unklar       no window is active, a writer is at work (no wait),
+    //                or the chain is not plainly in order, longer than
+    //                bound or reaches past the blocks in use; the caller
+    //                reads it as usual, which waits and reports.
     // The pieces tested are those a chain read of bound pieces gives.
     enum class Durchsicht { Treffer, KeinTreffer, Unklar };
     using Stueckpruefung = bool (*)(const char* stueck, void* context);

@@ -275,6 +275,17 @@ TEST_F(KettenfensterTest, ALookAtAChainSeesThePiecesAChainReadGivesOrLeavesItToT
             EXPECT_EQ(anfaenge(g), c.gesehen);
         }
         EXPECT_EQ(lesen(k, regulaer), drei);
+        // A writer at work (a lock of another handle): no wait, no message.
+        fenster.Aussetzen();
+        fenster.Fortsetzen();
+        {
+            files::FileHandle other(path("P.PSF"), files::Access::ReadWrite, files::Disposition::OpenExisting);
+            files::RangeLock lock = files::RangeLock::acquire(other, 0, kL, files::LockKind::Exclusive);
+            Gesehen g;
+            EXPECT_EQ(ansehen(faelle[0], g), D::Unklar) << "a writer at work";
+            EXPECT_EQ(g.anzahl, 0);
+            EXPECT_TRUE(dialogs.errors.empty());
+        }
         fenster.Aussetzen();
         Gesehen g;
         EXPECT_EQ(ansehen(faelle[0], g), D::Unklar) << "a suspended window";
