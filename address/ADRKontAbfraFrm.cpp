@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "platform/addon/Addon.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
 #include "platform/forms/Runtime.h"
@@ -21,6 +22,7 @@
 #include "lang/YQ4AllgemCls.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace address {
 
@@ -40,6 +42,8 @@ struct Bereich {
             return von == addon::kNoDayNumber && bis == 999999999;
         return von <= d && d <= bis;
     }
+    // Left empty: every contact lies in it.
+    bool leer() const { return von == addon::kNoDayNumber && bis == 999999999; }
 };
 
 Bereich bereich(const std::string& von, const std::string& bis)
@@ -47,6 +51,102 @@ Bereich bereich(const std::string& von, const std::string& bis)
     base::Variant v(std::int32_t(addon::EDate2Num(von))), b(std::int32_t(addon::EDate2Num(bis)));
     core::G_NormalizeRange(v, b);
     return {base::CLng(v), base::CLng(b)};
+}
+
+// The ANSI bytes that stand for text in every stored text field whose text
+// (as read, converted byte by byte) holds it: each character of text has a
+// byte that reads as it, and no other byte reads as that character. False
+// when there are none (a character the code page lacks, or gives two bytes).
+bool gespeichertesMuster(std::string_view text, std::string& ansi)
+{
+    ansi = base::toAnsi(text);
+    if (base::fromAnsi(ansi) != text)
+        return false;
+    std::string zeichen[256];
+    for (int b = 0; b < 256; ++b)
+        zeichen[b] = base::fromAnsi(std::string(1, char(b)));
+    for (unsigned char c : ansi)
+        for (int b = 0; b < 256; ++b)
+            if (b != c && zeichen[b] == zeichen[c])
+                return false;
+    return true;
+}
+
+// A list criterion (state, kind) on a stored number: the numbers of the
+// list that name the wanted text.
+struct Listenfilter {
+    bool aktiv = false;
+    std::int16_t anzahl = 0;
+    bool gleich[10] = {};
+};
+
+// The criteria tested on a contact's stored bytes before the walk reads the
+// contacts of its address (ADRV3Cls::KontakteDurchsehen): a contact that
+// fails here fails the walk's own tests too, at the same criterion, and
+// before any that could raise an error (a state or kind number outside the
+// lists is left to them, as is a text filter the bytes cannot tell). Plain
+// data, tested by plain code: the test runs on the block file's mapping.
+struct Vorfilter {
+    Bereich aktuell, nächster;
+    // A text filter's bytes as stored (null: none, or not tested here).
+    const char* wer = nullptr;
+    std::size_t werLänge = 0;
+    const char* ansp = nullptr;
+    std::size_t anspLänge = 0;
+    Listenfilter status, art;
+};
+
+std::int32_t gespeichertI32(const char* p)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return static_cast<std::int32_t>(v);
+}
+
+// Whether a stored text field holds the bytes muster (not empty): a plain
+// scan, as the fields are short.
+bool feldHält(const char* kontakt, const ADRFeld& feld, const char* muster, std::size_t länge)
+{
+    if (länge > feld.breite)
+        return false;
+    const char* p = kontakt + feld.offset;
+    for (std::size_t i = 0; i + länge <= feld.breite; ++i)
+        if (p[i] == muster[0] && std::memcmp(p + i + 1, muster + 1, länge - 1) == 0)
+            return true;
+    return false;
+}
+
+enum class Urteil { passt, fällt, offen };
+
+Urteil urteil(const Listenfilter& l, const char* zahl)
+{
+    if (!l.aktiv)
+        return Urteil::passt;
+    const auto n = static_cast<std::int16_t>(static_cast<unsigned char>(zahl[0]) |
+                                             (static_cast<unsigned char>(zahl[1]) << 8));
+    if (n < 0 || n >= l.anzahl)
+        return Urteil::offen;
+    return l.gleich[n] ? Urteil::passt : Urteil::fällt;
+}
+
+// Whether a contact, as stored, may pass the criteria.
+bool vielleichtTreffer(const char* k, void* context)
+{
+    const Vorfilter& v = *static_cast<const Vorfilter*>(context);
+    if (!v.aktuell.enthält(ADRV3Cls::KontaktTag(gespeichertI32(k + kontakt::offDat))))
+        return false;
+    if (v.wer && !feldHält(k, kontakt::koWer, v.wer, v.werLänge))
+        return false;
+    if (const Urteil u = urteil(v.status, k + kontakt::offStat); u != Urteil::passt)
+        return u == Urteil::offen;
+    if (!v.nächster.enthält(ADRV3Cls::KontaktTag(gespeichertI32(k + kontakt::offNxtD))))
+        return false;
+    if (v.ansp && !feldHält(k, kontakt::konxtAnsp, v.ansp, v.anspLänge))
+        return false;
+    if (const Urteil u = urteil(v.art, k + kontakt::offNxtArt); u != Urteil::passt)
+        return u == Urteil::offen;
+    return true;
 }
 
 // The text of a masked date field, "" when it holds only mask characters.
@@ -103,11 +203,40 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
     auto zelle = [&ss](std::int32_t c, std::int32_t r, std::string_view t) { ss.setCellText(c, r, t); };
     // The address columns, read once per address with a hit.
     std::string adresse[6];
+    Vorfilter vor;
+    vor.aktuell = aktuell;
+    vor.nächster = nächster;
+    std::string werMuster, anspMuster;
+    if (!f.kontakter.empty() && gespeichertesMuster(f.kontakter, werMuster)) {
+        vor.wer = werMuster.data();
+        vor.werLänge = werMuster.size();
+    }
+    if (!f.ansprechpartner.empty() && gespeichertesMuster(f.ansprechpartner, anspMuster)) {
+        vor.ansp = anspMuster.data();
+        vor.anspLänge = anspMuster.size();
+    }
+    auto liste = [&adr](Listenfilter& l, const std::string& text, std::int16_t anzahl, auto eintrag) {
+        l.aktiv = !text.empty();
+        l.anzahl = anzahl;
+        for (std::int16_t n = 0; l.aktiv && n < anzahl; ++n)
+            l.gleich[n] = (adr.*eintrag)(n) == text;
+    };
+    liste(vor.status, f.status, 6, &ADRV3Cls::KontaktStatus);
+    liste(vor.art, f.art, 10, &ADRV3Cls::KontaktArten);
+    // Without any criterion every contact is a hit: nothing to test first.
+    const bool vorprüfen = !aktuell.leer() || !nächster.leer() || !f.kontakter.empty() || !f.status.empty() ||
+                           !f.ansprechpartner.empty() || !f.art.empty();
+    // Whether the contact table is still an earlier address's.
+    bool tabelleÄlter = false;
     // In match-code order, each address once while other workstations
     // insert or delete: the walk finds its bounds by their match codes
     // again under the store lock, since erster and letzter, found without
     // it, may name other addresses by now.
     ADRV3Cls::Lauf lauf(adr, f.vonMatch, f.bisMatch);
+    // Each block of addresses asks for its contacts at once: of each block
+    // of a contact chain the bytes the criteria look at, the chain's header
+    // (11 bytes and the owner's match code) and the contact up to its state.
+    lauf.Vorholen(offKetteKontakte, 11 + feld::Nr.breite + kontakt::offStat + 2);
     for (std::int32_t gelesen = 1;; ++gelesen) {
         if (gelesen % 10 == 0) {
             lauf.Aussetzen();  // the status bar lets events run
@@ -115,6 +244,12 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
         }
         if (!lauf.Weiter())
             break;
+        // Most addresses of a narrow query hold no hit: their contacts are
+        // tested where they lie and read only when one may be a hit.
+        tabelleÄlter = vorprüfen && adr.KontakteDurchsehen(vielleichtTreffer, &vor) ==
+                                        core::DB_Kettenfenster::Durchsicht::KeinTreffer;
+        if (tabelleÄlter)
+            continue;
         std::int16_t n = 0;
         adr.GetKont(n);
         bool adresseGelesen = false;
@@ -165,6 +300,12 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
                 adr.KoAnmTxt(1, start, notiz);
             zelle(18, j, notiz);
         }
+    }
+    // The walk leaves the last address with its contacts read, as one that
+    // reads every address's contacts does.
+    if (tabelleÄlter) {
+        std::int16_t n = 0;
+        adr.GetKont(n);
     }
     core::StatusBar_Handler(3, 0, 0, "");
     ss.setMaxRows(j);

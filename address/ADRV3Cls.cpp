@@ -190,9 +190,19 @@ bool ADRV3Cls::Lauf::Weiter()
     fenster_.Fortsetzen();
     if (fertig_)
         return false;
-    if (pos_ >= anzahl_ && !blockLesen()) {
-        fertig_ = true;
-        return false;
+    if (pos_ >= anzahl_) {
+        if (!blockLesen()) {
+            fertig_ = true;
+            return false;
+        }
+        if (vorholKette_) {
+            // The block's chains of that field, asked for all at once.
+            vorholAnfaenge_.resize(std::size_t(anzahl_));
+            for (std::int32_t i = 0; i < anzahl_; ++i)
+                vorholAnfaenge_[std::size_t(i)] = core::SF_GetI32(
+                    daten(block_), std::size_t(vor_ + i) * std::size_t(ADRSatzLaenge) + vorholKette_);
+            fenster_.Vorholen(vorholAnfaenge_.data(), vorholAnfaenge_.size(), vorholBytes_);
+        }
     }
     adr_.gelesen_.assign(block_, std::size_t(vor_ + pos_) * std::size_t(ADRSatzLaenge), std::size_t(ADRSatzLaenge));
     adr_.satz_.swap(adr_.gelesen_);

@@ -123,6 +123,15 @@ public:
         Lauf(ADRV3Cls& adr, std::string vonMatch, std::string bisMatch);
         bool Weiter();
         void Aussetzen() noexcept;
+        // From now on each block of records read asks the memory for the
+        // chains that field kette of its records starts, all at once (the
+        // first bytesJeBlock bytes of their blocks, see
+        // core::DB_Kettenfenster::Vorholen): for a walk that looks at them.
+        void Vorholen(std::size_t kette, std::size_t bytesJeBlock) noexcept
+        {
+            vorholKette_ = kette;
+            vorholBytes_ = bytesJeBlock;
+        }
         // The record number of the current address when its block was read.
         std::int32_t SatzNr() const noexcept { return erster_ + pos_ - 1; }
 
@@ -139,6 +148,8 @@ public:
         std::string block_;        // the block's records, one record before them where vor_ is 1
         std::int32_t erster_ = 0, anzahl_ = 0, pos_ = 0, vor_ = 0;
         bool fertig_ = false;
+        std::size_t vorholKette_ = 0, vorholBytes_ = 0;  // field of the chains asked for (0 none), bytes
+        std::vector<std::int32_t> vorholAnfaenge_;  // their first blocks
         core::DB_Kettenfenster fenster_;
     };
     // Writes the current record at the record of its match code, found and
@@ -421,6 +432,15 @@ public:
     // number outside the dates' range), else the stored number.
     std::int32_t koDatTag(std::int32_t i) const;
     std::int32_t konxtDTag(std::int32_t i) const;
+    // The same day number for a date number as stored.
+    static std::int32_t KontaktTag(std::int32_t gespeichert);
+    // The contacts of the current address looked at where they lie, through
+    // the chain-read window of a walk (Lauf), without reading them into the
+    // table: each contact's stored bytes (the 363 of its block, ANSI, laid
+    // out as the table holds them) go to test as
+    // core::DB_Kettenfenster::Durchsehen says; Unklar: read them with GetKont.
+    core::DB_Kettenfenster::Durchsicht KontakteDurchsehen(core::DB_Kettenfenster::Stueckpruefung test,
+                                                          void* context) const;
     std::string koZeit(std::int32_t i) const;
     void setKoZeit(std::int32_t i, std::string_view zeit);
     std::string konxtZ(std::int32_t i) const;

@@ -578,6 +578,17 @@ std::int32_t ADRV3Cls::konxtDTag(std::int32_t i) const
     return datumsTag(core::SF_GetI32(daten(kontakt(i)), kontakt::offNxtD));
 }
 
+std::int32_t ADRV3Cls::KontaktTag(std::int32_t gespeichert) { return datumsTag(gespeichert); }
+
+core::DB_Kettenfenster::Durchsicht ADRV3Cls::KontakteDurchsehen(core::DB_Kettenfenster::Stueckpruefung test,
+                                                                void* context) const
+{
+    // GetKont's chain: the owner key is the match code, whose ANSI form has
+    // one byte a character, as many as the field.
+    return core::DB_Kettenfenster::Durchsehen(adfKan_, ketteStart(offKetteKontakte), 'K', feld::Nr.breite, D,
+                                              pAnzKont(), test, context);
+}
+
 #define KO_ZEIT(Get, Set, Off)                                                                                        \
     std::string ADRV3Cls::Get(std::int32_t i) const { return zeitText(core::SF_GetI32(daten(kontakt(i)), Off)); }    \
     void ADRV3Cls::Set(std::int32_t i, std::string_view z) { core::SF_PutI32(puffer(kontakt(i)), Off, zeitNummer(z)); }

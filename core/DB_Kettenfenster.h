@@ -20,6 +20,7 @@
 // channel ends the window's part in it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -39,6 +40,38 @@ public:
     // was closed or names another file since.
     void Fortsetzen();
     bool aktiv() const;
+
+    // Asks the memory for n chains (by their first block numbers) that the
+    // walk will look at soon, all at once, so that the waits overlap instead
+    // of coming one after the other: the first bytesJeBlock bytes of each
+    // block a chain's first block announces, as if the blocks lay in a row
+    // (most chains do), up to nine. Only blocks in use are touched, checked
+    // as a chain read checks them but without waiting for a writer (then
+    // nothing is asked for), inside the mapping's fault guard; nothing is
+    // read for the caller, and nothing is reported or written.
+    void Vorholen(const int32_t* starts, std::size_t n, std::size_t bytesJeBlock) noexcept;
+
+    // A look at the pieces of one chain where they lie, for a walk that
+    // tests them before it reads them: while a window is active on channel,
+    // the chain that begins at block start (kind letter, owner key of
+    // ownerLength bytes, dataLength bytes a piece) is followed through the
+    // window's bytes, checked as a chain read checks it, and each piece's
+    // bytes are handed to test (plain code that only reads them: it runs
+    // inside the fault guard of the mapping) until test says the piece is
+    // wanted. Nothing is copied and nothing is reported:
+    //   Treffer      a piece was wanted (test returned true);
+    //   KeinTreffer  the chain was followed to its end, plainly in order
+    //                and at most bound pieces long, and no piece was wanted
+    //                (no chain: start below 2);
+    //   Unklar       no window is active, a writer is at work (no wait),
+    //                or the chain is not plainly in order, longer than
+    //                bound or reaches past the blocks in use; the caller
+    //                reads it as usual, which waits and reports.
+    // The pieces tested are those a chain read of bound pieces gives.
+    enum class Durchsicht { Treffer, KeinTreffer, Unklar };
+    using Stueckpruefung = bool (*)(const char* stueck, void* context);
+    static Durchsicht Durchsehen(int16_t channel, int32_t start, char letter, std::size_t ownerLength,
+                                 std::size_t dataLength, int32_t bound, Stueckpruefung test, void* context);
 
 private:
     struct Impl;

@@ -216,6 +216,86 @@ TEST_F(KontakteTest, QueryFilters)
     EXPECT_EQ(ss.cellText(18, 1), "Rückruf");
 }
 
+// The query tests the contacts as stored before it reads them, and where
+// the stored bytes cannot tell, the read texts decide: each filter finds
+// what the read texts give, with characters of the code page's upper half,
+// a blank after a name, a character the code page lacks, and state and kind
+// numbers outside their lists, which raise 9 as before wherever the walk
+// gets to them and nowhere else. A query that finds nothing at the end
+// leaves the last address with its own contacts read.
+TEST_F(KontakteTest, TheStoredContactsDropOnlyWhatTheReadTextsWouldDrop)
+{
+    adresse("AAA", "Alpha",
+            {{"10.01.2026", "", "A1", "", "Müller", 1, 2, "", "", "Frau Öller", 1, ""},
+             {"11.01.2026", "", "A2", "", "Müller Franz", 1, 0, "", "", "", 1, ""}});
+    adresse("BBB", "Beta", {{"12.01.2026", "", "B1", "", "€uro Maier", 1, 0, "", "", "", 1, ""}});
+    // A state and a kind number outside the lists (9, 12).
+    adresse("CCC", "Gamma", {{"01.06.2026", "", "C1", "", "Maier", 1, 9, "", "", "", 12, ""}});
+    forms::Form host("Host");
+    grid::Spread ss(&host, "SS", {0, 0, 9000, 3000});
+    ss.setMaxCols(18);
+    struct Fall {
+        const char* name;
+        std::array<const char*, 10> f;
+        const char* themen;
+        int fehler;
+    } fälle[] = {
+        {"Kontakter with an umlaut", {"", "", "", "", "Mü"}, "A1;A2;", 0},
+        {"Kontakter the umlaut alone", {"", "", "", "", "ü"}, "A1;A2;", 0},
+        {"a blank after the name", {"", "", "", "", "Müller "}, "A2;", 0},
+        {"the euro sign", {"", "", "", "", "€uro"}, "B1;", 0},
+        {"a character the code page lacks", {"", "", "", "", "Łuk"}, "", 0},
+        {"next contact person with an umlaut", {"", "", "", "", "", "", "", "", "Öl"}, "A1;", 0},
+        {"nobody", {"", "", "", "", "Zz"}, "", 0},
+        {"a state outside the list behind the date", {"", "", "", "31.03.2026", "", "Erledigt"}, "A1;", 0},
+        {"a state outside the list reached", {"", "", "", "", "", "Erledigt"}, "", 9},
+        {"a kind outside the list behind the date", {"", "", "", "31.03.2026", "", "", "", "", "", "Telefon"},
+         "A1;A2;B1;", 0},
+        {"a kind outside the list reached", {"", "", "", "", "", "", "", "", "", "Telefon"}, "", 9},
+        {"a kind outside the list behind the person", {"", "", "", "", "", "", "", "", "Öl", "Telefon"}, "A1;", 0},
+    };
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.name);
+        std::int32_t n = -1;
+        EXPECT_EQ(adrtest::errorOf([&] { n = address::KontakteSelektieren(*adr, filter(c.f), ss); }), c.fehler);
+        if (c.fehler)
+            continue;
+        EXPECT_EQ(themen(ss), c.themen);
+        EXPECT_EQ(n, ss.MaxRows());
+        EXPECT_EQ(base::RTrim(adr->Nr()), "CCC");
+        EXPECT_EQ(adr->koThem(1), "C1") << "the last address's contacts";
+    }
+}
+
+// A contact chain out of order is reported as reading the address's
+// contacts reports it, also by a query that finds nothing there.
+TEST_F(KontakteTest, AContactChainOutOfOrderIsReportedByAQueryThatFindsNothing)
+{
+    adresse("AAA", "Alpha", {{"10.01.2026", "", "A1", "", "Maier", 1, 0, "", "", "", 1, ""}});
+    adresse("BBB", "Beta",
+            {{"10.01.2026", "", "B1", "", "Maier", 1, 0, "", "", "", 1, ""},
+             {"11.01.2026", "", "B2", "", "Maier", 1, 0, "", "", "", 1, ""}});
+    adr->CloseADR();
+    adr.reset();
+    dateienSchliessen();
+    // The second block of BBB's contacts gets a wrong sequence number.
+    const std::string stamm = adrtest::readFile(dir + "STAMM___.ADR");
+    const std::int32_t erster = adrtest::i32(stamm, 3 * 896 + address::offKetteKontakte);
+    std::string adf = adrtest::readFile(dir + "STAMM___.ADF");
+    const std::int32_t zweiter = adrtest::i32(adf, std::size_t(erster - 1) * 384 + 4);
+    ASSERT_GT(zweiter, 1);
+    adf[std::size_t(zweiter - 1) * 384 + 8] = 9;
+    adrtest::writeFile(dir + "STAMM___.ADF", adf);
+    open();
+    forms::Form host("Host");
+    grid::Spread ss(&host, "SS", {0, 0, 9000, 3000});
+    ss.setMaxCols(18);
+    ui.answerMsgBox(forms::vbOK, "F001");
+    ui.answerMsgBox(forms::vbOK, "F005");
+    EXPECT_EQ(address::KontakteSelektieren(*adr, filter({"", "", "", "", "Huber"}), ss), 0);
+    EXPECT_EQ(ui.messageBoxes().size(), 2u);
+}
+
 // Over more addresses than one read of the walk takes, with the contact
 // chains of the first half in the records' order and of the second half in
 // another, every contact is found once in the order of the match codes; a

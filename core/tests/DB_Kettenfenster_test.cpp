@@ -10,7 +10,11 @@
 #include "core/FolgedatenBlock.h"
 #include "platform/files/FileHandle.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -186,6 +190,145 @@ TEST_F(KettenfensterTest, SuspendedSessionsAndClosedChannels)
     fenster.Fortsetzen();
     EXPECT_FALSE(fenster.aktiv()) << "another file on the number";
     EXPECT_EQ(lesen(kanal, q), text(7, 200));
+}
+
+// What a look at a chain handed to its test: the first bytes of each piece,
+// in plain arrays (the test runs inside the mapping's fault guard).
+struct Gesehen {
+    int gewollt = 0;  // the piece (from 1) the test wants; 0: none
+    int anzahl = 0;
+    char anfang[8][4] = {};
+};
+
+bool pruefen(const char* stueck, void* context)
+{
+    Gesehen& g = *static_cast<Gesehen*>(context);
+    if (g.anzahl < 8)
+        std::memcpy(g.anfang[g.anzahl], stueck, 4);
+    ++g.anzahl;
+    return g.anzahl == g.gewollt;
+}
+
+std::vector<std::string> anfaenge(const Gesehen& g)
+{
+    std::vector<std::string> v;
+    for (int i = 0; i < std::min(g.anzahl, 8); ++i)
+        v.emplace_back(g.anfang[i], 4);
+    return v;
+}
+
+// A look at a chain through the window hands its test the pieces a chain
+// read gives, in order, and tells a piece wanted; it leaves to the usual
+// read every chain it cannot vouch for (not plainly in order, longer than
+// the bound, ended before its count, past the blocks in use, of another
+// kind), and every chain while no window is active.
+TEST_F(KettenfensterTest, ALookAtAChainSeesThePiecesAChainReadGivesOrLeavesItToTheRead)
+{
+    using D = core::DB_Kettenfenster::Durchsicht;
+    int32_t letzter = 0;
+    int16_t kanal = oeffnen("P.PSF", letzter);
+    auto stueck = [](char c) { return std::string(1, c) + std::string(kD - 1, char(c + 1)); };
+    const std::string drei = stueck('a') + stueck('d') + stueck('g');
+    const int32_t regulaer = schreiben(kanal, letzter, drei);
+    const int32_t folge = schreiben(kanal, letzter, drei);      // its second block's sequence number spoiled
+    const int32_t zuKurz = schreiben(kanal, letzter, drei);     // its first block announces four
+    const int32_t dahinter = schreiben(kanal, letzter, drei);   // behind the last block in use once cut back
+    core::DB_Close(kanal, false);
+    std::string f = readFile(path("P.PSF"));
+    f.replace(std::size_t(folge) * kL + 8, 2, le16(7));
+    f.replace(std::size_t(zuKurz - 1) * kL, 4, le32(4));
+    f.replace(0, 4, le32(dahinter - 1));
+    writeFile(path("P.PSF"), f);
+    int32_t l = 0;
+    const int16_t k = oeffnen("P.PSF", l);
+    const std::vector<std::string> alle{"abbb", "deee", "ghhh"};
+    struct Fall {
+        const char* name;
+        int32_t start;
+        char letter;
+        int32_t bound;
+        int gewollt;
+        D ergebnis;
+        std::vector<std::string> gesehen;
+    } faelle[] = {
+        {"in order, none wanted", regulaer, 'T', 100, 0, D::KeinTreffer, alle},
+        {"the second wanted", regulaer, 'T', 100, 2, D::Treffer, {"abbb", "deee"}},
+        {"as long as the bound", regulaer, 'T', 3, 0, D::KeinTreffer, alle},
+        {"longer than the bound", regulaer, 'T', 2, 0, D::Unklar, {}},
+        {"no chain", 0, 'T', 100, 0, D::KeinTreffer, {}},
+        {"another kind", regulaer, 'A', 100, 0, D::Unklar, {}},
+        {"a sequence number out of order", folge, 'T', 100, 0, D::Unklar, {"abbb"}},
+        {"ended before its count", zuKurz, 'T', 100, 0, D::Unklar, alle},
+        {"behind the last block in use", dahinter, 'T', 100, 0, D::Unklar, {}},
+    };
+    auto ansehen = [&](const Fall& c, Gesehen& g) {
+        g.gewollt = c.gewollt;
+        return core::DB_Kettenfenster::Durchsehen(k, c.start, c.letter, owner.size(), kD, c.bound, pruefen, &g);
+    };
+    {
+        core::DB_Kettenfenster fenster(k);
+        ASSERT_TRUE(fenster.aktiv());
+        for (const Fall& c : faelle) {
+            SCOPED_TRACE(c.name);
+            Gesehen g;
+            EXPECT_EQ(ansehen(c, g), c.ergebnis);
+            EXPECT_EQ(anfaenge(g), c.gesehen);
+        }
+        EXPECT_EQ(lesen(k, regulaer), drei);
+        // A writer at work (a lock of another handle): no wait, no message.
+        fenster.Aussetzen();
+        fenster.Fortsetzen();
+        {
+            files::FileHandle other(path("P.PSF"), files::Access::ReadWrite, files::Disposition::OpenExisting);
+            files::RangeLock lock = files::RangeLock::acquire(other, 0, kL, files::LockKind::Exclusive);
+            Gesehen g;
+            EXPECT_EQ(ansehen(faelle[0], g), D::Unklar) << "a writer at work";
+            EXPECT_EQ(g.anzahl, 0);
+            EXPECT_TRUE(dialogs.errors.empty());
+        }
+        fenster.Aussetzen();
+        Gesehen g;
+        EXPECT_EQ(ansehen(faelle[0], g), D::Unklar) << "a suspended window";
+        EXPECT_EQ(g.anzahl, 0);
+    }
+    Gesehen g;
+    EXPECT_EQ(ansehen(faelle[0], g), D::Unklar) << "no window";
+    EXPECT_TRUE(dialogs.boxes.empty()) << "a look reports nothing";
+    EXPECT_EQ(lesen(k, folge), stueck('a')) << "the read reports the spoiled chain";
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.boxes[0].text.rfind("F001", 0), 0u) << dialogs.boxes[0].text;
+}
+
+// Asking ahead for chains changes nothing a read gives: first block numbers
+// of no chain, past the blocks in use or of a file cut since under the
+// mapping are passed over without a fault or a message, and the chains read
+// afterwards are the file's.
+TEST_F(KettenfensterTest, AskingAheadForChainsChangesNothingAndSurvivesAFileCutUnderIt)
+{
+    int32_t letzter = 0;
+    const int16_t kanal = oeffnen("P.PSF", letzter);
+    // Enough blocks for pages of their own beyond the first chain's.
+    std::vector<int32_t> anker;
+    for (int k = 0; k < 400; ++k)
+        anker.push_back(schreiben(kanal, letzter, text(k, 8 * kD)));
+    core::DB_Kettenfenster fenster(kanal);
+    ASSERT_EQ(lesen(kanal, anker[0]), text(0, 8 * kD));
+    std::vector<int32_t> starts = anker;
+    for (int32_t b : {0, 1, -5, letzter + 1, 1 << 30})
+        starts.push_back(b);
+    fenster.Vorholen(starts.data(), starts.size(), kL);
+    for (std::size_t k = 0; k < anker.size(); ++k)
+        ASSERT_EQ(lesen(kanal, anker[k]), text(int(k), 8 * kD)) << k;
+    // Cut behind the first chain by another handle: the window's bytes of
+    // the rest are gone under its mapping.
+    {
+        files::FileHandle other(path("P.PSF"), files::Access::ReadWrite, files::Disposition::OpenExisting);
+        ASSERT_EQ(::ftruncate(other.nativeHandle(), off_t(anker[1] - 1) * kL), 0);
+    }
+    fenster.Vorholen(starts.data(), starts.size(), kL);
+    EXPECT_EQ(lesen(kanal, anker[0]), text(0, 8 * kD));
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 } // namespace
