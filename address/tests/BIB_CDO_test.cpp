@@ -17,6 +17,7 @@
 #include "platform/grid/Spread.h"
 #include "platform/messaging/Session.h"
 #include "platform/messaging/testing/RadicaleServer.h"
+#include "platform/messaging/testing/VCardFixtures.h"
 #include "platform/base/testing/PeerProcess.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/base/testing/TestCa.h"
@@ -267,6 +268,18 @@ protected:
         adr->GetADR(n);
         return *adr;
     }
+    // Pairs ALPHA with the contact url of book and marks only ALPHA's row;
+    // the marker written.
+    std::string nurAlphaPaaren(const messaging::AddressBook& book, const std::string& url)
+    {
+        std::string m = "<V1.0><F>" + book.url() + "</F><M>" + url + "</M></V1.0>";
+        lesen("ALPHA").OutlookID(2, m);
+        adr->PutADR();
+        adr->CloseADR();
+        adr.reset();
+        SS.setCellText(1, 2, "0");  // BETA not marked
+        return m;
+    }
     std::string marke(const std::string& match)
     {
         std::string m;
@@ -387,12 +400,7 @@ TEST_F(CdoServerTest, AnAddressPairedWithACardOfAnExportedBookIsWrittenIntoThatC
     ASSERT_EQ(cards.size(), 3u);
     const std::string url = book->url() + "export.vcf#uid=alpha-1";
     EXPECT_EQ(cards[1].url, url);
-    std::string m = "<V1.0><F>" + book->url() + "</F><M>" + url + "</M></V1.0>";
-    lesen("ALPHA").OutlookID(2, m);
-    adr->PutADR();
-    adr->CloseADR();
-    adr.reset();
-    SS.setCellText(1, 2, "0");  // BETA not marked
+    const std::string m = nurAlphaPaaren(*book, url);
     abgleichen(book, 0, 0, 0, 0);
     const std::string nachher = adrtest::readFile(file);
     EXPECT_EQ(nachher.substr(0, eins.size()), eins);
@@ -405,6 +413,80 @@ TEST_F(CdoServerTest, AnAddressPairedWithACardOfAnExportedBookIsWrittenIntoThatC
     EXPECT_EQ(marke("ALPHA"), m);
     ASSERT_TRUE(book->list(cards).ok());
     EXPECT_EQ(cards.size(), 3u);
+}
+
+// A phone's contact paired with an address and written back with the
+// program winning, into the folder book and onto the server: the lines of
+// what the address holds change (the office's address, numbers, e-mail,
+// name, nickname, home page, note); every other line of the card comes
+// back as it was, in its version, with its nickname list, its name's
+// middle parts, its organisation's unit and its address's region.
+TEST_F(CdoServerTest, AWriteBackWithTheProgramWinningKeepsWhatTheAddressDoesNotHold)
+{
+    const std::string original = messaging::test::phoneCard();
+    // The lines the address writes over: held fields whose values differ.
+    const auto held = [](const std::string& line) {
+        const std::string up = base::UCase(line);
+        for (const char* start : {"FN:", "N:", "NICKNAME:", "URL:", "NOTE:", "X-VAT-NUMBER:", "ITEM1.EMAIL;"})
+            if (up.rfind(start, 0) == 0)
+                return true;
+        return (up.rfind("TEL;", 0) == 0 && up.find("CELL") == std::string::npos) ||
+               (up.rfind("ADR;", 0) == 0 && up.find("WORK") != std::string::npos);
+    };
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "folder book" : "server");
+        messaging::AddressBook* book = nullptr;
+        std::string url;
+        if (folder) {
+            messaging::writeProfile(kProfile, messaging::Profile{"Lokal", "", "", dir + "Kontakte", ""});
+            std::filesystem::create_directories(dir + "Kontakte/Kontakte");
+            adrtest::writeFile(dir + "Kontakte/Kontakte/telefon.vcf", original);
+            ASSERT_FALSE(address::CDO_LogOn("Lokal"));
+            book = address::gCDOSession->defaultContactsFolder();
+            ASSERT_NE(book, nullptr);
+            url = book->url() + "telefon.vcf";
+        } else {
+            book = anmelden("/anna/kontakte/");
+            ASSERT_NE(book, nullptr);
+            url = book->url() + "telefon.vcf";
+            const long st = fremd("PUT", url, original);
+            ASSERT_TRUE(st == 201 || st == 204) << st;
+        }
+        messaging::Card before;
+        ASSERT_TRUE(book->read(url, before).ok());
+        nurAlphaPaaren(*book, url);
+        const auto texte = abgleichen(book, 0, 0, 2, 0);
+        EXPECT_GT(wo(texte, "ALPHA - Alpha Bau"), wo(texte, "In Outlook aktualisierte Adressen."));
+        messaging::Card after;
+        ASSERT_TRUE(book->read(url, after).ok());
+        if (folder) {
+            EXPECT_EQ(after.text, adrtest::readFile(dir + "Kontakte/Kontakte/telefon.vcf"));
+        }
+        const auto was = messaging::test::unfoldedLines(before.text);
+        const auto now = messaging::test::unfoldedLines(after.text);
+        for (const std::string& line : was) {
+            if (!held(line)) {
+                EXPECT_NE(std::find(now.begin(), now.end(), line), now.end()) << line << "\n" << after.text;
+            }
+        }
+        EXPECT_EQ(std::count(now.begin(), now.end(), "VERSION:3.0"), 1) << after.text;
+        // The address's fields, in the card's own form.
+        EXPECT_EQ(after.contact.street, "Hauptstraße 1");
+        EXPECT_EQ(after.contact.locality, "Wien");
+        EXPECT_EQ(after.contact.workPhone, "01 234");
+        EXPECT_EQ(after.contact.email, "alpha@bau.test");
+        EXPECT_EQ(after.contact.nickname, "ALPHA");
+        EXPECT_EQ(after.contact.vatNumber, "ATU11111111");
+        if (folder) {
+            // Byte for byte: the lines the address changed, and nothing else.
+            for (const char* line : {"NICKNAME:ALPHA,Annerl\r\n", "N:Alpha Bau GmbH;Anna;Maria;Dr.;MSc\r\n",
+                                     "ORG:Alpha Bau GmbH;Bauleitung Süd\r\n",
+                                     "item1.EMAIL;TYPE=INTERNET;TYPE=HOME:alpha@bau.test\r\n",
+                                     "ADR;TYPE=WORK:;;Hauptstraße 1;Wien;Steiermark;1010;Österreich\r\n"})
+                EXPECT_NE(after.text.find(line), std::string::npos) << line << "\n" << after.text;
+        }
+        address::CDO_LogOff();
+    }
 }
 
 TEST_F(CdoServerTest, ANewContactCarriesTheAddressAndTheAddressItsMarker)

@@ -8,6 +8,7 @@
 #include <libxml/tree.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,12 @@
 namespace messaging {
 
 namespace {
+
+std::function<void(const std::string&)>& beforeReplace()
+{
+    static std::function<void(const std::string&)> seam;
+    return seam;
+}
 
 constexpr std::size_t kMaxAnswer = 64u << 20;  // bytes of one answer
 
@@ -338,6 +345,7 @@ public:
             a.text = "Kein vCard: " + contactUrl + " (" + why + ")";
             return a;
         }
+        got.text = std::move(body);
         card = std::move(got);
         return a;
     }
@@ -347,7 +355,7 @@ public:
         if (card.contact.uid.empty())
             card.contact.uid = newUid();
         const std::string url = url_ + resourceName(card.contact.uid) + ".vcf";
-        return put(url, card, "If-None-Match: *");
+        return put(url, card, writeVCard(card.contact, vcard4_), "If-None-Match: *");
     }
 
     Answer update(Card& card) override
@@ -360,7 +368,21 @@ public:
             a.text = "Keine ETag gelesen: " + card.url;
             return a;
         }
-        return put(card.url, card, "If-Match: " + card.etag);
+        std::string text = card.text;
+        if (text.empty()) {
+            // The card as it is stored now: the change goes into it.
+            Card stored;
+            Answer a = read(card.url, stored);
+            if (!a.ok())
+                return a;
+            if (stored.etag != card.etag) {
+                a.outcome = Outcome::Conflict;
+                a.text = "Kontakt wurde inzwischen geändert: " + card.url;
+                return a;
+            }
+            text = std::move(stored.text);
+        }
+        return put(card.url, card, updateVCard(text, card.contact), "If-Match: " + card.etag);
     }
 
     Answer list(std::vector<Card>& cards) override
@@ -395,15 +417,15 @@ private:
         return a;
     }
 
-    Answer put(const std::string& url, Card& card, const std::string& condition)
+    Answer put(const std::string& url, Card& card, const std::string& body, const std::string& condition)
     {
-        const std::string body = writeVCard(card.contact, vcard4_);
         std::string answer;
         http::Result res;
         Answer a = conn_->send("PUT", url, {"Content-Type: text/vcard; charset=utf-8", condition}, &body, answer, &res);
         if (!a.ok())
             return a;
         card.url = url;
+        card.text = body;
         card.etag = res.header("etag");
         if (card.etag.empty()) {
             // The server did not tell the new ETag: ask for it.
@@ -476,6 +498,7 @@ public:
         got.url = contactUrl;
         got.etag = etagOf(text, *found);
         got.contact = found->contact;
+        got.text = text.substr(found->begin, found->end - found->begin);
         card = std::move(got);
         return a;
     }
@@ -488,21 +511,29 @@ public:
         const std::string path = folder_ + name + ".vcf";
         Answer a;
         // O_EXCL: a file of that name is never replaced by a new contact.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // The usual mode (less the umask): colleagues sharing the folder
+        // read the new contact too.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             a.outcome = errno == EEXIST ? Outcome::Conflict : Outcome::Failed;
             a.text = "Kontakt kann nicht angelegt werden: " + path;
             return a;
         }
+        struct stat made {};
+        ::fstat(fd, &made);
         ::close(fd);
         const std::string text = writeVCard(card.contact, true);
-        if (!writeFile(path, text)) {
+        std::string temp;
+        if (!writeTemp(path, text, made, temp) || ::rename(temp.c_str(), path.c_str()) != 0) {
+            if (!temp.empty())
+                ::unlink(temp.c_str());
             ::unlink(path.c_str());
             a.text = "Kontakt kann nicht geschrieben werden: " + path;
             return a;
         }
         card.url = "file://" + path;
         card.etag = etagOf(text, CardText{0, text.size(), true, {}, {}});
+        card.text = text;
         a.outcome = Outcome::Ok;
         return a;
     }
@@ -513,34 +544,61 @@ public:
         Answer a = pathOf(card.url, path, fragment);
         if (!a.ok())
             return a;
-        std::string text;
-        const bool there = readFile(path, text);
-        const std::vector<CardText> cards = readVCards(text);
-        const CardText* found = there ? cardOf(cards, fragment) : nullptr;
-        const std::string now = found ? etagOf(text, *found) : std::string();
-        if (now.empty() || now != card.etag) {
-            a.outcome = now.empty() ? Outcome::NotFound : Outcome::Conflict;
-            a.text = "Kontakt wurde inzwischen geändert: " + card.url;
+        // Another program may write the file while this one does: the new
+        // file is renamed over it only while it is still the file read,
+        // else the change is made again to what the file holds then.
+        for (int attempt = 0;; ++attempt) {
+            HeldFile held;
+            const bool there = held.open(path);
+            const std::vector<CardText> cards = readVCards(held.text);
+            const CardText* found = there ? cardOf(cards, fragment) : nullptr;
+            const std::string now = found ? etagOf(held.text, *found) : std::string();
+            if (now.empty() || now != card.etag) {
+                a.outcome = now.empty() ? Outcome::NotFound : Outcome::Conflict;
+                a.text = "Kontakt wurde inzwischen geändert: " + card.url;
+                return a;
+            }
+            // The card's own bytes are replaced, and of them only what the
+            // contact changed; the file's other cards and whatever stands
+            // between them stay byte for byte. A card named by its place
+            // gets a UID, so that its URL no longer depends on the cards
+            // before it: card.url names it by that UID from now on.
+            const size_t index = static_cast<size_t>(found - cards.data());
+            Contact contact = card.contact;
+            if (cards.size() > 1 && contact.uid.empty())
+                contact.uid = newUid();
+            const std::string mine =
+                updateVCard(std::string_view(held.text).substr(found->begin, found->end - found->begin), contact);
+            const std::string neu = held.text.substr(0, found->begin) + mine + held.text.substr(found->end);
+            std::string temp;
+            if (!writeTemp(path, neu, held.st, temp)) {
+                a.outcome = Outcome::Failed;
+                a.text = "Kontakt kann nicht geschrieben werden: " + path;
+                return a;
+            }
+            if (beforeReplace())
+                beforeReplace()(path);
+            if (!held.unchanged()) {
+                ::unlink(temp.c_str());
+                if (attempt < 100)
+                    continue;
+                a.outcome = Outcome::Failed;
+                a.text = "Kontaktdatei wird laufend von einem anderen Programm geändert: " + path;
+                return a;
+            }
+            if (::rename(temp.c_str(), path.c_str()) != 0) {
+                ::unlink(temp.c_str());
+                a.outcome = Outcome::Failed;
+                a.text = "Kontakt kann nicht geschrieben werden: " + path;
+                return a;
+            }
+            card.contact = std::move(contact);
+            card.text = mine;
+            card.etag = etagOf(neu, CardText{found->begin, found->begin + mine.size(), true, {}, {}});
+            if (cards.size() > 1)
+                card.url = "file://" + path + fragmentOf(readVCards(neu), index);
             return a;
         }
-        // The card's own bytes are replaced; the file's other cards and
-        // whatever stands between them stay byte for byte. A card named by
-        // its place gets a UID, so that its URL no longer depends on the
-        // cards before it: card.url names it by that UID from now on.
-        const size_t index = static_cast<size_t>(found - cards.data());
-        if (cards.size() > 1 && card.contact.uid.empty())
-            card.contact.uid = newUid();
-        const std::string mine = writeVCard(card.contact, true);
-        const std::string neu = text.substr(0, found->begin) + mine + text.substr(found->end);
-        if (!writeFile(path, neu)) {
-            a.outcome = Outcome::Failed;
-            a.text = "Kontakt kann nicht geschrieben werden: " + path;
-            return a;
-        }
-        card.etag = etagOf(neu, CardText{found->begin, found->begin + mine.size(), true, {}, {}});
-        if (cards.size() > 1)
-            card.url = "file://" + path + fragmentOf(readVCards(neu), index);
-        return a;
     }
 
     Answer list(std::vector<Card>& cards) override
@@ -559,7 +617,7 @@ public:
             const std::vector<CardText> inFile = readVCards(text);
             if (inFile.empty()) {
                 // No card at all: listed, so that reading it names why.
-                cards.push_back(Card{"file://" + file, {}, {}});
+                cards.push_back(Card{"file://" + file, {}, {}, {}});
                 continue;
             }
             for (size_t i = 0; i < inFile.size(); ++i) {
@@ -664,23 +722,108 @@ private:
         return "\"" + std::to_string(card.end - card.begin) + "-" + hex + "\"";
     }
 
-    // The file replaced as a whole: written under a temporary name, synced
-    // and renamed over it.
-    static bool writeFile(const std::string& path, const std::string& text)
+    // The new text of path under a temporary name beside it, synced, with
+    // the mode, owner and group of like (the file it replaces). Owner and
+    // group are kept as far as this user may give them: a colleague's file
+    // keeps its group and mode at least.
+    static bool writeTemp(const std::string& path, const std::string& text, const struct stat& like, std::string& temp)
     {
-        const std::string temp = path + ".neu~";
+        temp = path + ".neu~";
         ::unlink(temp.c_str());
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
+        if (fd < 0) {
+            temp.clear();
             return false;
-        const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-        ::close(fd);
-        if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        }
+        if (::fchown(fd, like.st_uid, like.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), like.st_gid) != 0) {
+            // Neither may be given: the file becomes this user's.
+        }
+        const bool ok = ::fchmod(fd, like.st_mode & 07777) == 0 &&
+                        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !ok) {
             ::unlink(temp.c_str());
+            temp.clear();
             return false;
         }
         return true;
     }
+
+    // A file of the book opened under the book's lock: an exclusive lock on
+    // the file itself, held until the object goes. A writer of this book
+    // replaces the file, so a lock taken on a file that was replaced
+    // meanwhile is given up and taken on the new one.
+    struct HeldFile {
+        int fd = -1;
+        struct stat st {};
+        std::string text;
+
+        HeldFile() = default;
+        HeldFile(const HeldFile&) = delete;
+        HeldFile& operator=(const HeldFile&) = delete;
+        ~HeldFile()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+
+        bool open(const std::string& path)
+        {
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                if (fd >= 0)
+                    ::close(fd);
+                fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                if (fd < 0)
+                    return false;
+                while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+                }
+                struct stat named {};
+                if (::fstat(fd, &st) != 0 || ::stat(path.c_str(), &named) != 0)
+                    continue;
+                if (named.st_dev != st.st_dev || named.st_ino != st.st_ino)
+                    continue;  // replaced while this one waited for the lock
+                path_ = path;
+                return readAll(fd, text);
+            }
+            return false;
+        }
+
+        // True when the path still names the file read, of the same size,
+        // time and content.
+        bool unchanged() const
+        {
+            struct stat named {};
+            if (::stat(path_.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino ||
+                named.st_size != st.st_size || named.st_mtim.tv_sec != st.st_mtim.tv_sec ||
+                named.st_mtim.tv_nsec != st.st_mtim.tv_nsec)
+                return false;
+            const int again = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (again < 0)
+                return false;
+            std::string now;
+            const bool read = readAll(again, now);
+            ::close(again);
+            return read && now == text;
+        }
+
+    private:
+        static bool readAll(int from, std::string& out)
+        {
+            out.clear();
+            char buf[65536];
+            for (off_t at = 0;;) {
+                const ssize_t n = ::pread(from, buf, sizeof buf, at);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    return false;
+                if (n == 0)
+                    return true;
+                out.append(buf, static_cast<size_t>(n));
+                at += n;
+            }
+        }
+        std::string path_;
+    };
 
     std::string folder_;
     std::string url_;
@@ -809,6 +952,11 @@ Answer CardDavAccount::ctag(const AddressBook& book, std::string& tag)
         if (const auto t = resp[0].props.find("CS:getctag"); t != resp[0].props.end())
             tag = t->second.text;
     return a;
+}
+
+void detail::setBeforeReplace(std::function<void(const std::string& file)> seam)
+{
+    beforeReplace() = std::move(seam);
 }
 
 std::unique_ptr<AddressBook> openFolderBook(const std::string& folder, const std::string& name)

@@ -15,6 +15,7 @@
 
 #include "platform/messaging/VCard.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,11 +54,14 @@ struct TimeLimits {
 };
 
 // One contact resource: its URL, the ETag it was read (or written) with,
-// and the vCard.
+// the vCard, and the card's text as read (or written). An update writes
+// only what the contact changed into that text, so whatever the card holds
+// beyond the contact's fields stays as it was.
 struct Card {
     std::string url;
     std::string etag;
     Contact contact;
+    std::string text;
 };
 
 class AddressBook {
@@ -72,8 +76,9 @@ public:
     // Writes card.contact as a new resource (its UID gives the name; a new
     // UID is made when it is empty); fills card.url and card.etag.
     virtual Answer create(Card& card) = 0;
-    // Writes card.contact over card.url when its ETag is still card.etag;
-    // fills the new ETag.
+    // Writes card.contact over card.url when its ETag is still card.etag:
+    // the changed fields into the card as it stands (card.text, or the
+    // stored card read anew when that is empty); fills the new ETag and text.
     virtual Answer update(Card& card) = 0;
     // The ETags of every contact of the book (url and etag filled).
     virtual Answer list(std::vector<Card>& cards) = 0;
@@ -111,8 +116,20 @@ private:
 // file's with "#uid=<UID>" or "#n=<place>" where the file holds more than
 // one card. The ETag is the card's size and a hash of its bytes. An update
 // writes the card's own bytes anew and leaves every other byte of the file
-// as it was; files are replaced by a renamed temporary file.
+// as it was; files are replaced by a renamed temporary file that keeps the
+// file's mode, owner and group. Another program may write the file at any
+// time: under the book's lock (on the file itself) and just before the
+// rename the file must still be the one read (the same file, size, time
+// and content); else it is read again and the one card's change applied to
+// what it holds now.
 std::unique_ptr<AddressBook> openFolderBook(const std::string& folder, const std::string& name);
+
+namespace detail {
+// A seam for the tests of the folder book: run with the file's path after
+// an update has made the new file and before it checks the file and
+// renames the new one over it. Not for the system's own code.
+void setBeforeReplace(std::function<void(const std::string& file)> seam);
+}  // namespace detail
 
 // A new UID in the form "urn:uuid:..." (random, version 4).
 std::string newUid();

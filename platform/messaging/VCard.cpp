@@ -6,6 +6,7 @@
 #include "platform/base/Strings.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace messaging {
@@ -77,20 +78,28 @@ std::string unescaped(std::string_view value)
     return out;
 }
 
-// The components of a structured value, split at unescaped ";".
-std::vector<std::string> components(std::string_view value)
+// The pieces of a value split at an unescaped separator, each still
+// escaped as written.
+std::vector<std::string> pieces(std::string_view value, char separator)
 {
     std::vector<std::string> out(1);
     for (size_t i = 0; i < value.size(); ++i) {
         if (value[i] == '\\' && i + 1 < value.size()) {
             out.back() += value[i];
             out.back() += value[++i];
-        } else if (value[i] == ';') {
+        } else if (value[i] == separator) {
             out.emplace_back();
         } else {
             out.back() += value[i];
         }
     }
+    return out;
+}
+
+// The components of a structured value, split at unescaped ";".
+std::vector<std::string> components(std::string_view value)
+{
+    std::vector<std::string> out = pieces(value, ';');
     for (auto& c : out)
         c = unescaped(c);
     return out;
@@ -348,10 +357,21 @@ std::vector<LogicalLine> logicalLines(std::string_view text, size_t offset)
     return lines;
 }
 
+// The content lines that gave a card's fields (indexes into the lines of
+// readCard; npos: none). The address fields all come from one ADR line.
+struct Sources {
+    static constexpr size_t none = static_cast<size_t>(-1);
+    size_t version = none, uid = none, fn = none, n = none, nickname = none, org = none, adr = none, work = none,
+           home = none, fax = none, email = none, url = none, note = none, vat = none, end = none;
+};
+
 // Reads the card that begins at lines[first] (its BEGIN line) into card;
-// returns the index past its END line (lines.size() without one).
-size_t readCard(const std::vector<LogicalLine>& lines, size_t first, CardText& card)
+// returns the index past its END line (lines.size() without one). src,
+// when given, learns which line gave each field.
+size_t readCard(const std::vector<LogicalLine>& lines, size_t first, CardText& card, Sources* src = nullptr)
 {
+    Sources ignored;
+    Sources& from = src ? *src : ignored;
     Contact out;
     std::string version;  // the card's VERSION as written
     bool hasVersion = false;
@@ -375,27 +395,37 @@ size_t readCard(const std::vector<LogicalLine>& lines, size_t first, CardText& c
         }
         if (isEnd) {
             ended = true;
+            from.end = k;
             break;
         }
         if (l.name == "version") {
             hasVersion = true;
             version = l.value.substr(0, 16);
-        } else if (l.name == "uid")
+            from.version = k;
+        } else if (l.name == "uid") {
             out.uid = unescaped(l.value);
-        else if (l.name == "fn") {
+            from.uid = k;
+        } else if (l.name == "fn") {
             out.formattedName = unescaped(l.value);
             hasFn = true;
+            from.fn = k;
         } else if (l.name == "n") {
             const auto parts = components(l.value);
             out.familyName = parts[0];
             out.givenName = parts.size() > 1 ? parts[1] : "";
-        } else if (l.name == "nickname")
-            out.nickname = unescaped(l.value);
-        else if (l.name == "org") {
-            if (org.take(prefScore(l)))
+            from.n = k;
+        } else if (l.name == "nickname") {
+            // A list: the first of its nicknames is the contact's.
+            out.nickname = unescaped(pieces(l.value, ',')[0]);
+            from.nickname = k;
+        } else if (l.name == "org") {
+            if (org.take(prefScore(l))) {
                 out.organization = components(l.value)[0];
+                from.org = k;
+            }
         } else if (l.name == "adr") {
             if (adr.take(prefScore(l) * 2 + (hasType(l, "work") ? 1 : 0))) {
+                from.adr = k;
                 auto parts = components(l.value);
                 parts.resize(7);
                 out.postOfficeBox = parts[0];
@@ -413,24 +443,35 @@ size_t readCard(const std::vector<LogicalLine>& lines, size_t first, CardText& c
             if (number.rfind("tel:", 0) == 0)
                 number = number.substr(4);
             if (hasType(l, "fax")) {
-                if (fax.take(prefScore(l)))
+                if (fax.take(prefScore(l))) {
                     out.fax = number;
+                    from.fax = k;
+                }
             } else if (hasType(l, "home")) {
-                if (home.take(prefScore(l)))
+                if (home.take(prefScore(l))) {
                     out.homePhone = number;
+                    from.home = k;
+                }
             } else if (work.take(prefScore(l) * 4 + (hasType(l, "work") ? 2 : 0) + (hasType(l, "cell") ? 0 : 1))) {
                 // The office's number before a mobile one.
                 out.workPhone = number;
+                from.work = k;
             }
         } else if (l.name == "email") {
-            if (email.take(prefScore(l)))
+            if (email.take(prefScore(l))) {
                 out.email = unescaped(l.value);
-        } else if (l.name == "url")
+                from.email = k;
+            }
+        } else if (l.name == "url") {
             out.url = l.value;
-        else if (l.name == "note")
+            from.url = k;
+        } else if (l.name == "note") {
             out.note = unescaped(l.value);
-        else if (l.name == "x-vat-number")
+            from.note = k;
+        } else if (l.name == "x-vat-number") {
             out.vatNumber = unescaped(l.value);
+            from.vat = k;
+        }
     }
     card.end = k < lines.size() ? lines[k].end : lines.empty() ? card.begin : lines.back().end;
     card.ok = false;
@@ -486,6 +527,369 @@ std::string writeVCard(const Contact& c, bool version4)
     text("X-VAT-NUMBER", c.vatNumber);
     out += "END:VCARD\r\n";
     return out;
+}
+
+namespace {
+
+// A content line of a card as an update rewrites it: its head (group, name
+// and parameters as written) and its value's pieces, each still escaped.
+struct Rewrite {
+    std::string head;
+    std::vector<std::string> pieces;
+    char separator = 0;   // ';' structured, ',' a list, 0 one value
+    bool decoded = false; // the value was quoted-printable or of a named character set
+    bool changed = false;
+    bool removed = false;
+};
+
+// The version an update writes in: "4.0", "3.0" or "2.1" (a card without
+// VERSION is written as 3.0, the version its writers meant).
+std::string versionOf(const std::vector<LogicalLine>& lines, const Sources& from)
+{
+    if (from.version == Sources::none)
+        return "3.0";
+    const std::string v = parseLine(lines[from.version].text).value;
+    return v == "4.0" || v == "2.1" ? v : "3.0";
+}
+
+std::string escapedFor(const std::string& version, std::string_view value, char separator)
+{
+    if (version != "2.1")
+        return escaped(value);
+    // Version 2.1 escapes only the separator of a structured value; line
+    // breaks go into quoted-printable.
+    std::string out;
+    for (const char c : value) {
+        if (c == ';' || (separator == ',' && c == ','))
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string toQuotedPrintable(std::string_view value)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const auto b = static_cast<unsigned char>(value[i]);
+        if (value[i] == '\n' && (i == 0 || value[i - 1] != '\r')) {
+            out += "=0D=0A";
+        } else if (b >= 0x80 || b < 0x20 || value[i] == '=') {
+            out += '=';
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+// The head without the parameters that named how the value was encoded.
+std::string withoutEncoding(std::string_view head)
+{
+    std::string out;
+    size_t start = 0;
+    bool first = true;
+    for (size_t i = 0; i <= head.size(); ++i) {
+        if (i < head.size() && head[i] != ';')
+            continue;
+        const std::string part(head.substr(start, i - start));
+        const std::string low = lower(part);
+        if (first || !(low.rfind("encoding=", 0) == 0 || low.rfind("charset=", 0) == 0 || low == "quoted-printable" ||
+                       low == "8bit"))
+            out += (first ? "" : ";") + part;
+        first = false;
+        start = i + 1;
+    }
+    return out;
+}
+
+// A VALUE=uri parameter of a telephone line: the number written is a text.
+std::string withTextValue(std::string head)
+{
+    const std::string low = lower(head);
+    const size_t at = low.find(";value=uri");
+    if (at != std::string::npos)
+        head.replace(at, 10, ";VALUE=text");
+    return head;
+}
+
+class CardUpdate {
+public:
+    CardUpdate(std::string_view original, const std::vector<LogicalLine>& lines, const Sources& from)
+        : original_(original), lines_(lines), from_(from), version_(versionOf(lines, from))
+    {
+        const size_t lf = original.find('\n');
+        eol_ = lf != std::string_view::npos && lf > 0 && original[lf - 1] == '\r' ? "\r\n" : "\n";
+    }
+
+    const std::string& version() const { return version_; }
+
+    // The rewrite of line k, made on first use.
+    Rewrite& line(size_t k, char separator)
+    {
+        auto it = rewrites_.find(k);
+        if (it != rewrites_.end())
+            return it->second;
+        Rewrite r;
+        const std::string& text = lines_[k].text;
+        const size_t colon = valueColon(text);
+        r.head = text.substr(0, colon);
+        const std::string low = lower(r.head);
+        r.decoded = low.find("quoted-printable") != std::string::npos || low.find("charset=") != std::string::npos;
+        const std::string value = r.decoded ? parseLine(text).value : text.substr(colon + 1);
+        r.separator = separator;
+        r.pieces = separator ? pieces(value, separator) : std::vector<std::string>{value};
+        return rewrites_.emplace(k, std::move(r)).first->second;
+    }
+
+    // Sets piece i of the line to value (escaped as text unless raw); the
+    // line's bytes change only when the piece's value does.
+    void set(Rewrite& r, size_t i, const std::string& value, bool raw = false)
+    {
+        if (r.pieces.size() <= i)
+            r.pieces.resize(i + 1);
+        const std::string now = raw ? r.pieces[i] : unescaped(r.pieces[i]);
+        if (now == value)
+            return;
+        r.pieces[i] = raw ? value : escapedFor(version_, value, r.separator);
+        r.changed = true;
+    }
+
+    void remove(size_t k) { line(k, 0).removed = true; }
+
+    // A new content line, written before END:VCARD.
+    void add(const std::string& head, const std::string& value) { added_.emplace_back(head, value); }
+
+    Line parsed(size_t k) const { return parseLine(lines_[k].text); }
+    void setBegin(size_t begin) { begin_ = begin; }
+
+    std::string text() const
+    {
+        std::string out;
+        size_t pos = lines_[begin_].begin;
+        for (const auto& [k, r] : rewrites_) {
+            if (!r.changed && !r.removed)
+                continue;
+            out.append(original_.substr(pos, lines_[k].begin - pos));
+            if (!r.removed)
+                out += written(r.head, r);
+            pos = lines_[k].end;
+        }
+        const size_t endAt = lines_[from_.end].begin;
+        out.append(original_.substr(pos, endAt - pos));
+        for (const auto& [head, value] : added_) {
+            Rewrite r;
+            r.head = head;
+            r.pieces = {value};
+            out += written(head, r);
+        }
+        out.append(original_.substr(endAt, lines_[from_.end].end - endAt));
+        return out;
+    }
+
+private:
+    std::string written(const std::string& head, const Rewrite& r) const
+    {
+        std::string value;
+        for (size_t i = 0; i < r.pieces.size(); ++i)
+            value += (i ? std::string(1, r.separator) : std::string()) + r.pieces[i];
+        std::string h = r.decoded ? withoutEncoding(head) : head;
+        if (lower(h.substr(0, h.find(';'))).ends_with("tel") && value.rfind("tel:", 0) != 0)
+            h = withTextValue(h);
+        if (version_ == "2.1" && (r.decoded || value.find('\n') != std::string::npos ||
+                                  std::any_of(value.begin(), value.end(), [](char c) { return c & 0x80; }))) {
+            if (r.decoded || std::any_of(value.begin(), value.end(), [](char c) { return c & 0x80; }))
+                h = withoutEncoding(h) + ";CHARSET=UTF-8";
+            if (value.find('\n') != std::string::npos)
+                return h + ";ENCODING=QUOTED-PRINTABLE:" + toQuotedPrintable(value) + eol_;
+        }
+        std::string line = folded(h + ":" + value);
+        if (eol_ == "\n") {
+            std::string lf;
+            for (size_t i = 0; i < line.size(); ++i)
+                if (!(line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n'))
+                    lf += line[i];
+            line = std::move(lf);
+        }
+        return line;
+    }
+
+    std::string_view original_;
+    const std::vector<LogicalLine>& lines_;
+    const Sources& from_;
+    std::string version_;
+    std::string eol_;
+    std::map<size_t, Rewrite> rewrites_;
+    std::vector<std::pair<std::string, std::string>> added_;
+    size_t begin_ = 0;
+};
+
+}  // namespace
+
+std::string updateVCard(std::string_view original, const Contact& c)
+{
+    const size_t offset = original.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    const std::vector<LogicalLine> lines = logicalLines(original, offset);
+    size_t first = 0;
+    while (first < lines.size() && !(parseLine(lines[first].text).name == "begin"))
+        ++first;
+    CardText card;
+    Sources from;
+    if (first == lines.size())
+        return writeVCard(c, true);
+    readCard(lines, first, card, &from);
+    if (!card.ok || from.end == Sources::none)
+        return writeVCard(c, true);
+    const Contact& was = card.contact;
+    CardUpdate u(original, lines, from);
+    u.setBegin(first);
+    const std::string& v = u.version();
+    const bool v4 = v == "4.0", v21 = v == "2.1";
+
+    // A whole-value text field: its line rewritten, removed when emptied,
+    // added when it had none.
+    const auto text = [&](const std::string Contact::*field, size_t source, const std::string& head, bool raw) {
+        const std::string& want = c.*field;
+        if (want == was.*field)
+            return;
+        if (source == Sources::none) {
+            if (!want.empty())
+                u.add(head, raw ? want : escapedFor(v, want, 0));
+        } else if (want.empty()) {
+            u.remove(source);
+        } else {
+            u.set(u.line(source, 0), 0, want, raw);
+        }
+    };
+    text(&Contact::uid, from.uid, "UID", false);
+    text(&Contact::formattedName, from.fn, "FN", false);
+    // Structured fields: only the components the contact holds change;
+    // the others stay as written.
+    const auto structured = [&](size_t source, char sep, const std::string& head,
+                                const std::vector<std::pair<size_t, std::string>>& parts, size_t count) {
+        if (source == Sources::none) {
+            bool any = false;
+            std::vector<std::string> all(count);
+            for (const auto& [i, value] : parts) {
+                all[i] = escapedFor(v, value, sep);
+                any = any || !value.empty();
+            }
+            if (!any)
+                return;
+            std::string value;
+            for (size_t i = 0; i < count; ++i)
+                value += (i ? std::string(1, sep) : std::string()) + all[i];
+            u.add(head, value);
+            return;
+        }
+        Rewrite& r = u.line(source, sep);
+        for (const auto& [i, value] : parts)
+            u.set(r, i, value);
+        if (std::all_of(r.pieces.begin(), r.pieces.end(), [](const std::string& p) { return p.empty(); }))
+            r.removed = true;
+    };
+    if (c.familyName != was.familyName || c.givenName != was.givenName) {
+        std::vector<std::pair<size_t, std::string>> parts;
+        if (c.familyName != was.familyName)
+            parts.emplace_back(0, c.familyName);
+        if (c.givenName != was.givenName)
+            parts.emplace_back(1, c.givenName);
+        structured(from.n, ';', "N", parts, 5);
+    }
+    if (c.nickname != was.nickname)
+        structured(from.nickname, ',', "NICKNAME", {{0, c.nickname}}, 1);
+    if (c.organization != was.organization)
+        structured(from.org, ';', "ORG", {{0, c.organization}}, 1);
+
+    if (c.postOfficeBox != was.postOfficeBox || c.street != was.street || c.locality != was.locality ||
+        c.postalCode != was.postalCode || c.country != was.country) {
+        // The work address: a home address the reader fell back on stays.
+        const auto work = [&](size_t k) {
+            const Line l = u.parsed(k);
+            return l.name == "adr" && (hasType(l, "work") || !hasType(l, "home"));
+        };
+        size_t target = from.adr != Sources::none && work(from.adr) ? from.adr : Sources::none;
+        for (size_t k = first + 1; target == Sources::none && k < from.end; ++k)
+            if (work(k))
+                target = k;
+        std::vector<std::pair<size_t, std::string>> parts;
+        const bool same = target == from.adr;
+        const auto put = [&](size_t i, const std::string& want, const std::string& had) {
+            if (want != had || !same)
+                parts.emplace_back(i, want);
+        };
+        put(0, c.postOfficeBox, was.postOfficeBox);
+        if (c.street != was.street || !same) {
+            // The extended address reads as part of the street: it stays
+            // while the street still ends with it.
+            std::string street = c.street;
+            std::string extended;
+            if (target != Sources::none) {
+                Rewrite& r = u.line(target, ';');
+                extended = r.pieces.size() > 1 ? unescaped(r.pieces[1]) : std::string();
+                const std::string tail = ", " + extended;
+                if (!extended.empty() && street.size() >= tail.size() &&
+                    street.compare(street.size() - tail.size(), tail.size(), tail) == 0)
+                    street.resize(street.size() - tail.size());
+                else if (!extended.empty() && street == extended)
+                    street.clear();
+                else
+                    extended.clear();
+            }
+            parts.emplace_back(1, extended);
+            parts.emplace_back(2, street);
+        }
+        put(3, c.locality, was.locality);
+        put(5, c.postalCode, was.postalCode);
+        put(6, c.country, was.country);
+        bool any = false;
+        for (const auto& p : parts)
+            any = any || !p.second.empty();
+        if (target != Sources::none || any)
+            structured(target, ';', v4 ? "ADR;TYPE=work" : v21 ? "ADR;WORK" : "ADR;TYPE=WORK", parts, 7);
+    }
+    // The office's number: a mobile number the reader fell back on stays;
+    // the number goes into the card's office line, or a new one.
+    if (c.workPhone != was.workPhone) {
+        const auto office = [&](size_t k) {
+            const Line l = u.parsed(k);
+            return l.name == "tel" && !hasType(l, "fax") && !hasType(l, "home") &&
+                   (!hasType(l, "cell") || hasType(l, "work"));
+        };
+        size_t target = from.work != Sources::none && office(from.work) ? from.work : Sources::none;
+        for (size_t k = first + 1; target == Sources::none && k < from.end; ++k)
+            if (office(k))
+                target = k;
+        if (target != Sources::none && c.workPhone.empty()) {
+            u.remove(target);
+        } else if (target != Sources::none) {
+            Rewrite& r = u.line(target, 0);
+            std::string number = unescaped(r.pieces[0]);
+            if (number.rfind("tel:", 0) == 0) {
+                r.pieces[0] = number.substr(4);
+                r.changed = true;
+            }
+            r.head = withTextValue(r.head);
+            u.set(r, 0, c.workPhone);
+        } else if (!c.workPhone.empty()) {
+            u.add(v4 ? "TEL;VALUE=text;TYPE=work,voice" : v21 ? "TEL;WORK;VOICE" : "TEL;TYPE=WORK,VOICE",
+                  escapedFor(v, c.workPhone, 0));
+        }
+    }
+
+    text(&Contact::homePhone, from.home,
+         v4 ? "TEL;VALUE=text;TYPE=home,voice" : v21 ? "TEL;HOME;VOICE" : "TEL;TYPE=HOME,VOICE", false);
+
+    text(&Contact::fax, from.fax, v4 ? "TEL;VALUE=text;TYPE=work,fax" : v21 ? "TEL;WORK;FAX" : "TEL;TYPE=WORK,FAX",
+         false);
+    text(&Contact::email, from.email, v4 ? "EMAIL;TYPE=work" : v21 ? "EMAIL;INTERNET" : "EMAIL;TYPE=INTERNET", false);
+    text(&Contact::url, from.url, "URL", true);
+    text(&Contact::note, from.note, "NOTE", false);
+    text(&Contact::vatNumber, from.vat, "X-VAT-NUMBER", false);
+    return u.text();
 }
 
 std::vector<CardText> readVCards(std::string_view text)

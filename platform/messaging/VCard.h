@@ -42,6 +42,19 @@ struct Contact {
 // out, FN is always written (it is required).
 std::string writeVCard(const Contact& contact, bool version4 = true);
 
+// The card original (the text of one vCard as read) with contact's
+// fields written into it where they differ from what original holds:
+// only those properties and, of a structured one (N, ORG, ADR, the
+// NICKNAME list), only the components the contact keeps change; every
+// other line, parameter and value stays byte for byte, and the card keeps
+// its version and its line ends. A field emptied removes its line (a
+// structured line when nothing is left in it); a field the card lacks is
+// added before END:VCARD. A mobile number or a home address that the
+// reader took for want of an office one stays: the office's number and
+// address go into the card's office line, or a new one. When original
+// holds no card that can be read, contact is written as a new card.
+std::string updateVCard(std::string_view original, const Contact& contact);
+
 // One card of a text that holds several (an address book exported into one
 // file): where it stands, byte offsets into the text as given, and what it
 // holds.

@@ -5,6 +5,7 @@
 #include "platform/messaging/CardDav.h"
 
 #include "platform/messaging/testing/RadicaleServer.h"
+#include "platform/messaging/testing/VCardFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,8 @@
 
 namespace messaging {
 namespace {
+
+using test::replaced;
 
 const std::string kData = CUSTRA_TEST_DATA;
 
@@ -222,6 +226,49 @@ TEST_F(Radicale, ReadingADeletedOrForeignContact)
                                    std::string("http://127.0.0.2:1/anna/baustelle/x.vcf")}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(baustelle.contains(bad));
+    }
+}
+
+// Cards another program put on the server, written back with a change:
+// every line the change does not touch comes back as the server gave it,
+// the card keeps its version and its lines.
+TEST_F(Radicale, AWriteBackKeepsWhatTheContactDoesNotHold)
+{
+    CardDavAccount a(account("/anna/kontakte/"));
+    ASSERT_TRUE(a.discover().ok());
+    AddressBook& book = *a.defaultBook();
+    int n = 0;
+    // Radicale stores what python3-vobject makes of a card (it refuses
+    // one without FN, as the 2.1 card is): the lines are compared as the
+    // server gives them.
+    for (const std::string& original : {test::phoneCard(), test::version4Card()}) {
+        const std::string url = book.url() + "fremd-" + std::to_string(++n) + ".vcf";
+        const long st = putElsewhere(url, original);
+        ASSERT_TRUE(st == 201 || st == 204) << st;
+        Card card;
+        ASSERT_TRUE(book.read(url, card).ok());
+        const std::string served = card.text;
+        card.contact.locality = "Wien";
+        card.contact.workPhone = "01 234";
+        card.contact.nickname = "ALPHA";
+        const std::string sent = updateVCard(served, card.contact);
+        ASSERT_TRUE(book.update(card).ok());
+        Card back;
+        ASSERT_TRUE(book.read(url, back).ok());
+        EXPECT_EQ(back.contact.locality, "Wien");
+        EXPECT_EQ(back.contact.workPhone, "01 234");
+        EXPECT_EQ(back.contact.nickname, "ALPHA");
+        const std::vector<std::string> before = test::unfoldedLines(served);
+        const std::vector<std::string> now = test::unfoldedLines(back.text);
+        const std::vector<std::string> wanted = test::unfoldedLines(sent);
+        EXPECT_EQ(now.size(), wanted.size()) << back.text;
+        for (const std::string& line : before) {
+            if (std::find(wanted.begin(), wanted.end(), line) == wanted.end())
+                continue;  // a line the change rewrote
+            EXPECT_NE(std::find(now.begin(), now.end(), line), now.end()) << line << "\n" << back.text;
+        }
+        EXPECT_EQ(std::count(now.begin(), now.end(), std::string("VERSION:") + (n == 1 ? "3.0" : "4.0")), 1)
+            << back.text;
     }
 }
 
@@ -566,8 +613,12 @@ TEST_F(FolderBookTest, EveryCardOfAFileIsAContactAndAnUpdateKeepsTheOthersByteFo
     ASSERT_GE(after.size(), drei.size());
     EXPECT_EQ(after.substr(after.size() - drei.size()), drei);
     const std::string mitte = after.substr(eins.size() + 2, after.size() - drei.size() - eins.size() - 2);
-    EXPECT_NE(mitte.find("VERSION:4.0\r\n"), std::string::npos) << mitte;
-    EXPECT_NE(mitte.find(";Gasse 2;Wels;;4020;Österreich"), std::string::npos) << mitte;
+    // It keeps its version and its line ends; only the address changed.
+    EXPECT_EQ(mitte.rfind("BEGIN:VCARD\nVERSION:2.1\nN:Berg;Bert\nTEL;WORK;VOICE:01 2\n"
+                          "ADR;WORK;CHARSET=UTF-8:;;Gasse 2;Wels;;4020;Österreich\nUID:urn:uuid:",
+                          0),
+              0u)
+        << mitte;
     Card back;
     ASSERT_TRUE(book->read(b.url, back).ok());
     EXPECT_EQ(back.contact.locality, "Wels");
@@ -582,6 +633,142 @@ TEST_F(FolderBookTest, EveryCardOfAFileIsAContactAndAnUpdateKeepsTheOthersByteFo
     EXPECT_EQ(base::test::readFile(file).substr(0, eins.size()), eins);
     ASSERT_TRUE(book->list(all).ok());
     EXPECT_EQ(all.size(), 3u);
+}
+
+// Another program writes the file between this book's reading and its
+// rename (the seam): a change, an addition or a removal of another card is
+// kept beside this book's change; a change of the card itself refuses the
+// update and leaves the other's file. The file keeps its mode, owner and
+// group.
+TEST_F(FolderBookTest, AnotherProgramsWriteJustBeforeTheRenameIsKept)
+{
+    const std::string eins = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:g-1\r\nFN:Anna Huber\r\nEND:VCARD\r\n";
+    const std::string zwei = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:g-2\r\nFN:Bert Berg\r\nTEL;TYPE=WORK:01 2\r\n"
+                             "X-KEEP:yes\r\nEND:VCARD\r\n";
+    const std::string drei = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:g-3\r\nFN:Carla Corn\r\nEND:VCARD\r\n";
+    const std::string vier = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:g-4\r\nFN:Dora Dach\r\nEND:VCARD\r\n";
+    const std::string neuZwei = replaced(zwei, "TEL;TYPE=WORK:01 2\r\n", "TEL;TYPE=WORK:09 9\r\n");
+    struct Case {
+        const char* name;
+        std::string python;  // what the other program does to the file (argv[1])
+        Outcome outcome;
+        std::string file;    // the file afterwards
+    };
+    const std::string eins2 = replaced(eins, "FN:Anna Huber", "FN:Anna Huber-Berg");
+    // The other program writes in place or, as most editors do, by renaming.
+    const char* inPlace = "import sys;p=sys.argv[1];t=open(p,'rb').read();";
+    const Case cases[] = {
+        {"another card changed in place", "t=t.replace(b'Anna Huber',b'Anna Huber-Berg');open(p,'wb').write(t)",
+         Outcome::Ok, eins2 + neuZwei + drei},
+        {"another card changed by rename",
+         "t=t.replace(b'Anna Huber',b'Anna Huber-Berg');open(p+'.x','wb').write(t);import os;os.rename(p+'.x',p)",
+         Outcome::Ok, eins2 + neuZwei + drei},
+        {"a card added",
+         "open(p,'ab').write(b'BEGIN:VCARD\\r\\nVERSION:3.0\\r\\nUID:g-4\\r\\nFN:Dora Dach\\r\\nEND:VCARD\\r\\n')",
+         Outcome::Ok, eins + neuZwei + drei + vier},
+        {"another card removed", "t=t.replace(b'BEGIN:VCARD\\r\\nVERSION:3.0\\r\\nUID:g-3\\r\\nFN:Carla Corn\\r\\nEND:VCARD\\r\\n',b'');"
+                                 "open(p,'wb').write(t)",
+         Outcome::Ok, eins + neuZwei},
+        {"the card itself changed", "t=t.replace(b'01 2',b'01 3');open(p,'wb').write(t)", Outcome::Conflict,
+         eins + replaced(zwei, "01 2", "01 3") + drei},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = tmp.path() + "/buch.vcf";
+        base::test::writeFile(file, eins + zwei + drei);
+        ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+        if (::getuid() == 0) {
+            ASSERT_EQ(::chown(file.c_str(), 4711, 4712), 0);  // a colleague's file
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        Card card;
+        ASSERT_TRUE(book->read(book->url() + "buch.vcf#uid=g-2", card).ok());
+        card.contact.workPhone = "09 9";
+        int runs = 0;
+        detail::setBeforeReplace([&](const std::string& path) {
+            if (runs++ == 0) {
+                base::test::commandOutput(std::string("/usr/bin/python3 -c \"") + inPlace + c.python + "\" '" + path + "'");
+                ::stat(path.c_str(), &before);  // as the other program left it
+            }
+        });
+        const Answer a = book->update(card);
+        detail::setBeforeReplace({});
+        EXPECT_EQ(a.outcome, c.outcome) << a.text;
+        EXPECT_EQ(base::test::readFile(file), c.file);
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_FALSE(std::filesystem::exists(file + ".neu~"));
+    }
+}
+
+// Two processes of this system write different cards of one file at once:
+// each waits for the other's lock, and neither change is lost.
+TEST_F(FolderBookTest, TwoWritersOfOneFileLoseNothing)
+{
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:k-" + std::to_string(i) + "\r\nFN:K " + std::to_string(i) +
+                "\r\nEND:VCARD\r\n";
+    const std::string file = tmp.path() + "/buch.vcf";
+    base::test::writeFile(file, text);
+    std::vector<pid_t> children;
+    for (int half = 0; half < 2; ++half) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            auto own = openFolderBook(tmp.path(), "Lokal");
+            int bad = 0;
+            for (int i = half; i < 40; i += 2) {
+                Card card;
+                if (!own->read(own->url() + "buch.vcf#uid=k-" + std::to_string(i), card).ok()) {
+                    ++bad;
+                    continue;
+                }
+                card.contact.note = "von " + std::to_string(half);
+                bad += own->update(card).ok() ? 0 : 1;
+            }
+            ::_exit(bad);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    std::vector<Card> all;
+    ASSERT_TRUE(book->list(all).ok());
+    ASSERT_EQ(all.size(), 40u);
+    for (int i = 0; i < 40; ++i) {
+        Card card;
+        ASSERT_TRUE(book->read(book->url() + "buch.vcf#uid=k-" + std::to_string(i), card).ok());
+        EXPECT_EQ(card.contact.note, "von " + std::to_string(i % 2)) << i;
+    }
+}
+
+// A phone's card and cards of other writers written back through the
+// folder book: what the contact did not change stays byte for byte.
+TEST_F(FolderBookTest, AWriteBackKeepsWhatTheContactDoesNotHold)
+{
+    for (const std::string& card : {test::phoneCard(), test::version4Card(), test::version21Card()}) {
+        const std::string file = tmp.path() + "/karte.vcf";
+        base::test::writeFile(file, card);
+        Card read;
+        ASSERT_TRUE(book->read(book->url() + "karte.vcf", read).ok());
+        read.contact.locality = "Wien";
+        read.contact.workPhone = "01 234";
+        ASSERT_TRUE(book->update(read).ok());
+        EXPECT_EQ(base::test::readFile(file), updateVCard(card, read.contact));
+        Card back;
+        ASSERT_TRUE(book->read(book->url() + "karte.vcf", back).ok());
+        EXPECT_EQ(back.contact.locality, "Wien");
+        EXPECT_EQ(back.contact.workPhone, "01 234");
+        EXPECT_EQ(back.etag, read.etag);
+    }
 }
 
 }  // namespace messaging
