@@ -12,6 +12,7 @@
 #include "platform/base/Strings.h"
 #include "platform/com/Activation.h"
 #include "platform/forms/Runtime.h"
+#include "textdoc/DokumentVermerk.h"
 #include "textserver/TextoraProxy.h"
 #include "ui/AllgemLink.h"
 
@@ -223,6 +224,16 @@ base::Variant TXAllgCls::EditTxFile(std::int32_t Action, const std::string& File
     if (Action == 1) {
         if (!addon::Exist(FilePath))
             return Variant(std::int16_t{0});
+        // Open in another editor (another workstation's): opened beside it
+        // only when the user wants; a save over it asks again.
+        if (!bHide)
+            if (const auto other = DokumentAndererInhaber(FilePath))
+                if (forms::MsgBox(DokumentOffenText(FilePath, *other) +
+                                      ".\n\nMöchten Sie es trotzdem öffnen? Vor dem Speichern darüber werden Sie "
+                                      "noch einmal gefragt.",
+                                  forms::vbYesNo | forms::vbQuestion | forms::vbDefaultButton2,
+                                  forms::App().Title) != forms::vbYes)
+                    return Variant(std::int16_t{0});
     } else if (Action == 2) {
         if (whichDocument == 0)
             return Variant(std::int16_t{0});

@@ -75,8 +75,10 @@ std::vector<DokuListEintrag> DokuListeLesen(const std::string& folder)
     std::vector<DokuListEintrag> out;
     for (const files::DirEntry& e : files::findEntries(pfad, "*.*")) {
         // A name with a leading dot is hidden on the desktop, as the lock
-        // file LibreOffice keeps beside a document it has open.
-        if (e.isDirectory || (e.attributes & (files::vbDirectory | files::vbHidden)) || e.name.starts_with('.'))
+        // file LibreOffice keeps beside a document it has open; so is the
+        // note that names who has a document open here.
+        if (e.isDirectory || (e.attributes & (files::vbDirectory | files::vbHidden)) || e.name.starts_with('.') ||
+            e.name.ends_with(".owner~"))
             continue;
         DokuListEintrag l;
         l.key = pfad + e.name;

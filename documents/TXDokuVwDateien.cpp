@@ -15,6 +15,7 @@
 #include "platform/base/Variant.h"
 #include "platform/desktop/FileManager.h"
 #include "platform/forms/Runtime.h"
+#include "textdoc/DokumentVermerk.h"
 #include "ui/Call02Bas.h"
 
 #include <algorithm>
@@ -58,6 +59,24 @@ bool inside(const std::string& path, const std::string& folder)
 {
     return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
                               path[folder.size()] == '/');
+}
+
+// Whether path (a document, or a folder and the documents in it) is open
+// in no editor but this program's own; else the user is told who has it
+// open and that it cannot be what (umbenannt, verschoben, gelöscht): the
+// editor's next save would make the old name again.
+bool nirgendsGeoeffnet(const std::string& path, const std::string& what)
+{
+    const auto offen = DokumentOffenIn(path);
+    if (!offen)
+        return true;
+    std::string text = DokumentOffenText(offen->first, offen->second);
+    if (offen->first == path)
+        text += " und kann nicht " + what + " werden.";
+    else
+        text += ": der Ordner \u201E" + core::GetFileName(path) + "\u201C kann nicht " + what + " werden.";
+    forms::MsgBox(text, forms::vbExclamation, forms::App().Title);
+    return false;
 }
 
 } // namespace
@@ -135,6 +154,8 @@ void TXDokuVwFrm::FileRenameProc()
         } else {
             return;
         }
+        if (!nirgendsGeoeffnet(oldPath, "umbenannt"))
+            return;
         std::string folder, name, ext, drive;
         core::D_SplitPath(oldPath, folder, name, ext, drive);
         // A folder's name is all of it: a dot in it starts no extension.
@@ -208,6 +229,9 @@ void TXDokuVwFrm::FileDeleteProc()
     }
     if (items.empty())
         return;
+    for (const std::string& item : SplitPathList(items))
+        if (!nirgendsGeoeffnet(item, "gelöscht"))
+            return;
     if (!ConfirmMoveToTrash(items, folder != nullptr))
         return;
     setMousePointer(forms::vbArrowHourglass);
@@ -309,6 +333,10 @@ void TXDokuVwFrm::ExecuteFileOperation(comctl::Node* target, const DokuVWFileOpe
     const std::int16_t sourceType = bag->SourceType();
     if (operationOverride != kNoOperationOverride)
         operation = operationOverride;
+    if (operation == kFileOpMove)
+        for (const std::string& part : SplitPathList(files))
+            if (!nirgendsGeoeffnet(part, "verschoben"))
+                return;
     const std::string folder = target->Key();
     // Each item keeps its name in the target folder; an item that would
     // land on itself or inside itself is left out, and one whose name is

@@ -350,8 +350,49 @@ bool TextoraDok::ChangedSinceSave() {
     }
 }
 
+namespace {
+
+// The "DataBlock" stream of an own document file; nullopt for another file.
+std::optional<std::vector<std::uint8_t>> dataBlockOf(const std::string& fileName) {
+    cCompoundFile cf;
+    cf.setShowErrorMsg(false);
+    if (!cf.IsCompoundFile(fileName)) return std::nullopt;
+    RootStorage root = cf.OpenCompoundFile(fileName, stgmRead);
+    std::vector<std::uint8_t> block;
+    if (!root || !cf.ReadStreamData(root, "DataBlock", block, stgmRead)) return std::nullopt;
+    return block;
+}
+
+} // namespace
+
+bool TextoraDok::mayReplace(const std::string& fileName) {
+    const DateiStand now = DateiStandVon(fileName);
+    if (!now.vorhanden) return true;
+    const std::string title = lang::Sprache().ResS(23795);
+    if (const auto other = DokumentAndererInhaber(fileName))
+        return forms::MsgBox(DokumentOffenText(fileName, *other) + ".\n\nMöchten Sie es trotzdem ersetzen?",
+                             forms::vbYesNo | forms::vbExclamation | forms::vbDefaultButton2, title) == forms::vbYes;
+    // A change of the file's serial-letter source alone (the server stores
+    // it into the file) is none: the save keeps that source.
+    if (fileName == openedName_ && now != openedState_ && !(openedBlock_ && dataBlockOf(fileName) == openedBlock_))
+        return forms::MsgBox("Das Dokument \u201E" + std::filesystem::path(fileName).filename().string() +
+                                 "\u201C wurde von einem anderen Programm geändert, seit es hier geöffnet wurde."
+                                 "\n\nMöchten Sie es trotzdem ersetzen?",
+                             forms::vbYesNo | forms::vbExclamation | forms::vbDefaultButton2, title) == forms::vbYes;
+    return true;
+}
+
+void TextoraDok::opened(const std::string& fileName, bool takeNote) {
+    openedName_ = fileName;
+    openedState_ = DateiStandVon(fileName);
+    openedBlock_ = dataBlockOf(fileName);
+    if (takeNote) note_.nehmen(fileName, User);
+}
+
 std::int32_t TextoraDok::SaveDocAsFile(const std::string& fileName, std::int32_t format) {
+    if (!mayReplace(fileName)) return 0;
     const std::int32_t result = saveFile(fileName, format);
+    if (result != 0) opened(fileName, true);
     if (result == 1) MarkUnchanged();
     // Only a file that was written is announced as saved.
     if (result != 0) host_.documentSaved(fileName);
@@ -482,6 +523,8 @@ std::int32_t TextoraDok::LoadDocFromFile(const std::string& fileName, std::int32
     }
     if (result != 0) {
         MarkUnchanged();
+        // A template read as the start of a new document is not open here.
+        opened(fileName, format != fmtTemplate);
         currentName = fileName;
         currentFormat = format;
         host_.captionChanged();
@@ -593,7 +636,10 @@ std::int32_t TextoraDok::WriteSummaryInformation(const std::string& filePath, bo
 
 void TextoraDok::ClearText() { host_.textControl().setText(""); }
 
-void TextoraDok::UpdateCaption() { host_.captionChanged(); }
+void TextoraDok::UpdateCaption() {
+    if (currentName != note_.dokument()) note_.freigeben();
+    host_.captionChanged();
+}
 
 std::int32_t TextoraDok::GetWordsCount() const {
     const wordproc::TextControl& c = host_.textControl();

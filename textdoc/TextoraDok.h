@@ -16,8 +16,15 @@
 // it). SaveDocAsFile and LoadDocFromFile return their result; the window
 // raises OnDocumentSaved / OnDocumentLoaded with the path only for a
 // result other than 0.
+//
+// Another workstation may have the same file open: while a document is
+// open here, a holder note beside it names who has it (DokumentVermerk),
+// unless another editor's note was there first. A save over a file that
+// another holder has open, or that changed since it was read or last
+// written here, asks before it replaces the file.
 #pragma once
 
+#include "textdoc/DokumentVermerk.h"
 #include "textdoc/TextoraDokContainer.h"
 #include "textdoc/cCompoundFile.h"
 
@@ -133,7 +140,9 @@ public:
     // showErrorMsg, the editor untouched).
     std::int32_t SetDocument(const std::vector<std::uint8_t>& doc, std::int32_t format, bool showErrorMsg);
     // Writes the document to fileName: 1 done (the modified flag cleared),
-    // 0 failed (the old file stays).
+    // 0 failed or not wanted (the old file stays): when another holder has
+    // the file open, or it changed since it was read or written here, the
+    // user is asked first.
     std::int32_t SaveDocAsFile(const std::string& fileName, std::int32_t format);
     // Writes a copy of the document to fileName (1 done, 0 failed) and
     // leaves the modified flag, the current name and format alone; no
@@ -157,7 +166,8 @@ public:
 
     // Empties the control's text (a new document).
     void ClearText();
-    // Tells the host that the caption changed.
+    // Tells the host that the caption changed; a document left (the current
+    // name is another now) gives up its holder note.
     void UpdateCaption();
 
     std::int32_t GetWordsCount() const;
@@ -181,7 +191,17 @@ private:
     // Text, settings and summary in one text, to compare states.
     std::string stateFingerprint();
 
+    // Whether fileName may be replaced: asks when another holder has it
+    // open or it changed since this editor read or wrote it.
+    bool mayReplace(const std::string& fileName);
+    // The file as it stands now is the one this editor has open.
+    void opened(const std::string& fileName, bool takeNote);
+
     TextoraDokHost& host_;
+    DokumentVermerk note_;      // while this editor has a document open
+    std::string openedName_;    // the file read or written last
+    DateiStand openedState_;    // its state then
+    std::optional<std::vector<std::uint8_t>> openedBlock_; // its "DataBlock" then, for an own file
     std::uint32_t clockStart_ = 0;
     std::optional<std::string> unchangedState_; // the state MarkUnchanged remembered
 };

@@ -2,6 +2,7 @@
 // the variables handed over, an own document opened with its address fields
 // answered from the address store, the saved callback and the close.
 #include "documents/TXAllgCls.h"
+#include "textdoc/DokumentVermerk.h"
 
 #include "address/ADRSuchen3Frm.h"
 #include "address/ADRV3Cls.h"
@@ -600,6 +601,47 @@ TEST_F(TXAllgTabelle, AHandlerFailingHalfWayLeftTheProjectFilesOpen)
     expectChannelsClosed(before);
     EXPECT_EQ(readFile(core::AktProjekt + ".PLV"), plvBefore);
     tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+}
+
+// A document open in the editor of one workstation (a text server of its
+// own) and opened in a second: the second is told who has it open and
+// opens it only when the user wants. Once the first editor has ended,
+// nobody is asked.
+TEST_F(TXAllgDokument, ADocumentOpenInOneEditorIsAskedAboutInTheNext)
+{
+    const std::string path = makeDocument();
+    auto first = std::make_shared<TXAllgCls>();
+    TextoraPtr tx1;
+    ASSERT_EQ(base::CInt(edit(*first, 1, path, 0, tx1, 0, false, "", false)), 1);
+    core::DB_Inhaber note;
+    ASSERT_TRUE(core::DB_InhaberLesen(documents::DokumentVermerkPfad(path), note));
+    EXPECT_EQ(note.prozess, tx1->processId());
+
+    const std::string frage = "geöffnet.\n\nMöchten Sie es trotzdem öffnen?";
+    auto second = std::make_shared<TXAllgCls>();
+    TextoraPtr tx2;
+    ui.answerMsgBox(forms::vbNo, "Das Dokument \u201EHuber.ZTD\u201C ist seit " + note.seit);
+    EXPECT_EQ(base::CInt(edit(*second, 1, path, 0, tx2, 0, false, "", false)), 0);
+    EXPECT_FALSE(tx2);
+    ui.answerMsgBox(forms::vbYes, frage);
+    ASSERT_EQ(base::CInt(edit(*second, 1, path, 0, tx2, 0, false, "", false)), 1);
+    ASSERT_TRUE(tx2);
+    // The first editor's note stays; a print (hidden) asks nothing.
+    ASSERT_TRUE(core::DB_InhaberLesen(documents::DokumentVermerkPfad(path), note));
+    EXPECT_EQ(note.prozess, tx1->processId());
+    TextoraPtr tx3 = server();
+    auto printer = std::make_shared<TXAllgCls>();
+    EXPECT_EQ(base::CInt(edit(*printer, 1, path, 0, tx3)), 1);
+    tx3->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+    tx2->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+    tx1->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+    tx1.reset();
+    tx2.reset();
+    TXAllgCls::ReleaseClosedClients();
+    auto third = std::make_shared<TXAllgCls>();
+    TextoraPtr tx4;
+    ASSERT_EQ(base::CInt(edit(*third, 1, path, 0, tx4, 0, false, "", false)), 1);
+    tx4->method("Quit", {Value(Variant(false)), Value(Variant(true))});
 }
 
 } // namespace

@@ -105,6 +105,8 @@ TEST_F(TXDokuOeffnen, TheSameDocumentTwiceGivesTwoEditorsWithTheNextIndex)
     m.setCurrentFolder(tmp.path());
     m.setAktion(1);
     m.OpenSelectedDocuments(false, {}, ztd);
+    // The first editor has it open: the second opens it when the user wants.
+    ui.answerMsgBox(forms::vbYes, "\u201Ebrief.ztd\u201C ist seit ");
     m.OpenSelectedDocuments(false, {}, ztd);
     ASSERT_EQ(m.m_TxEditors().size(), 2u);
     EXPECT_EQ(m.m_TxEditors()[1]->Index(), 2);

@@ -7,6 +7,7 @@
 #include "documents/DocumentDialogs.h"
 #include "documents/DokuVWFileOperation.h"
 #include "documents/tests/DokuVwFixture.h"
+#include "textdoc/testing/OtherEditor.h"
 #include "platform/forms/Backend.h"
 #include "ui/YQ4InputBoxFrm.h"
 
@@ -719,4 +720,72 @@ TEST(DokuVwCountChar, CountsEveryOccurrence)
     EXPECT_EQ(documents::TXDokuVwFrm::CountChar("aaa", 'a'), 3);
 }
 
-} // namespace
+// A document open in an editor of another process is neither renamed, nor
+// moved, nor deleted, alone or with its folder: the message names who has
+// it open. Once that editor has left it (or its program ended), it goes.
+TEST_F(DokuVwDateienTest, ADocumentOpenInAnEditorIsNotRenamedMovedOrDeleted)
+{
+    file("Brief.ZTD", 3);
+    file("Briefe/Innen.ZTD", 3);
+    fs::create_directories(store + "/Ziel");
+    show();
+    const std::string doc = store + "/Brief.ZTD";
+    const std::string innen = store + "/Briefe/Innen.ZTD";
+    documents::test::OtherEditor other(doc, "Polier Maier");
+    documents::test::OtherEditor second(innen, "Polier Maier");
+    ASSERT_TRUE(other.took() && second.took());
+    // The note beside it is no document of the list.
+    f.FillFileList(node(""));
+    EXPECT_EQ(listTexts(), (std::vector<std::string>{"Brief"}));
+    // Rename of the file: refused before a new name is asked for.
+    ui.setFocus(f.ListView);
+    f.ListView.setSelectedItem(&f.ListView.ListItems().Item(doc));
+    ui.answerMsgBox(forms::vbOK, "Das Dokument \u201EBrief.ZTD\u201C ist seit ");
+    f.FileRenameProc();
+    EXPECT_TRUE(fs::exists(doc));
+    ui.answerMsgBox(forms::vbOK, "von Polier Maier auf dem Rechner");
+    f.FileDeleteProc();
+    EXPECT_TRUE(fs::exists(doc));
+    // The folder of an open document, renamed or deleted.
+    ui.setFocus(f.SmartTree);
+    f.SmartTree.setSelectedItem(&node("Briefe"));
+    ui.answerMsgBox(forms::vbOK, "geöffnet: der Ordner \u201EBriefe\u201C kann nicht umbenannt werden.");
+    f.FileRenameProc();
+    ui.answerMsgBox(forms::vbOK, "geöffnet: der Ordner \u201EBriefe\u201C kann nicht gelöscht werden.");
+    f.FileDeleteProc();
+    EXPECT_TRUE(fs::exists(innen));
+    // Moved, alone or with its folder.
+    for (const auto& [files, type] :
+         {std::pair{doc + '\0', documents::kSourceFiles}, std::pair{store + "/Briefe", documents::kSourceFolder}}) {
+        auto bag = f.InitFileOperationPropBag(files, store, documents::kFileOpMove, type, 1);
+        ui.answerMsgBox(forms::vbOK, "kann nicht verschoben werden.");
+        f.ExecuteFileOperation(&node("Ziel"), bag.get(), documents::kNoOperationOverride);
+        EXPECT_TRUE(fs::exists(doc));
+        EXPECT_TRUE(fs::exists(innen));
+        EXPECT_FALSE(fs::exists(store + "/Ziel/Brief.ZTD"));
+        EXPECT_FALSE(fs::exists(store + "/Ziel/Briefe"));
+    }
+    // A copy takes nothing away from the editor.
+    auto copy = f.InitFileOperationPropBag(doc + '\0', store, documents::kFileOpCopy, documents::kSourceFiles, 1);
+    f.ExecuteFileOperation(&node("Ziel"), copy.get(), documents::kNoOperationOverride);
+    EXPECT_TRUE(fs::exists(store + "/Ziel/Brief.ZTD"));
+    EXPECT_TRUE(fs::exists(doc));
+    // Left by its editor (or its program killed), it is renamed.
+    other.leave();
+    second.kill();
+    f.SetCurrentFolderNode(node(""));
+    f.FillFileList(node(""));
+    ui.setFocus(f.ListView);
+    f.ListView.setSelectedItem(&f.ListView.ListItems().Item(doc));
+    answerName("Antwort");
+    f.FileRenameProc();
+    EXPECT_TRUE(fs::exists(store + "/Antwort.ZTD"));
+    EXPECT_FALSE(fs::exists(doc));
+    ui.setFocus(f.SmartTree);
+    f.SmartTree.setSelectedItem(&node("Briefe"));
+    answerName("Alte Briefe");
+    f.FileRenameProc();
+    EXPECT_TRUE(fs::exists(store + "/Alte Briefe/Innen.ZTD"));
+}
+
+}  // namespace

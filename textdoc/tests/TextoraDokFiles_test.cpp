@@ -55,6 +55,14 @@ for prefix, stream in (("s1", "\x05SummaryInformation"), ("s2", "\x05DocumentSum
 
 class TextoraDokFilesTest : public TextoraDokTest {
 protected:
+    // The files in the folder, the note that names who has a document open
+    // left out.
+    long filesBeside() const {
+        long n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(tmp.path()))
+            n += e.path().string().ends_with(".owner~") ? 0 : 1;
+        return n;
+    }
     // The findings of the outside reader; "error" holds its complaint.
     std::map<std::string, std::string> olefileRead(const std::string& path) {
         const std::string script = file("read.py");
@@ -110,7 +118,7 @@ TEST_F(TextoraDokFilesTest, SavedOwnFileReadsInAnOutsideReader) {
     EXPECT_FALSE(dok.modified);
     EXPECT_TRUE(host.errors.empty());
     // No file is left beside the saved one.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
+    EXPECT_EQ(filesBeside(), 1);
 
     auto r = olefileRead(path);
     ASSERT_EQ(r.count("error"), 0u) << r["error"];
@@ -277,7 +285,7 @@ TEST_F(TextoraDokFilesTest, FailedSaveKeepsTheOldFileAndIsNotAnnouncedAsSaved) {
     EXPECT_EQ(host.saved.size(), 1u); // the failed save raised nothing
     holder.close();
     EXPECT_EQ(bytesOf(path), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
+    EXPECT_EQ(filesBeside(), 1);
 }
 
 TEST_F(TextoraDokFilesTest, ForeignFormatsGoThroughTheControlWithFieldContents) {
@@ -309,7 +317,7 @@ TEST_F(TextoraDokFilesTest, AWordFileCarriesTheSummaryAndLoadsBack) {
     EXPECT_FALSE(dok.modified);
     EXPECT_EQ(host.saved, std::vector<std::string>{path});
     // LibreOffice's temporary files stay in its own folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
+    EXPECT_EQ(filesBeside(), 1);
     auto r = olefileRead(path);
     ASSERT_EQ(r.count("error"), 0u) << r["error"];
     EXPECT_NE(r["streams"].find("WordDocument;"), std::string::npos) << r["streams"];
