@@ -61,24 +61,6 @@ bool inside(const std::string& path, const std::string& folder)
                               path[folder.size()] == '/');
 }
 
-// Whether path (a document, or a folder and the documents in it) is open
-// in no editor but this program's own; else the user is told who has it
-// open and that it cannot be what (umbenannt, verschoben, gelöscht): the
-// editor's next save would make the old name again.
-bool nirgendsGeoeffnet(const std::string& path, const std::string& what)
-{
-    const auto offen = DokumentOffenIn(path);
-    if (!offen)
-        return true;
-    std::string text = DokumentOffenText(offen->first, offen->second);
-    if (offen->first == path)
-        text += " und kann nicht " + what + " werden.";
-    else
-        text += ": der Ordner \u201E" + core::GetFileName(path) + "\u201C kann nicht " + what + " werden.";
-    forms::MsgBox(text, forms::vbExclamation, forms::App().Title);
-    return false;
-}
-
 } // namespace
 
 bool TXDokuVwFrm::IsValidFileName(const std::string& name, bool showMessage)
@@ -154,7 +136,7 @@ void TXDokuVwFrm::FileRenameProc()
         } else {
             return;
         }
-        if (!nirgendsGeoeffnet(oldPath, "umbenannt"))
+        if (!DokumentNirgendsGeoeffnet(oldPath, "umbenannt"))
             return;
         std::string folder, name, ext, drive;
         core::D_SplitPath(oldPath, folder, name, ext, drive);
@@ -230,7 +212,7 @@ void TXDokuVwFrm::FileDeleteProc()
     if (items.empty())
         return;
     for (const std::string& item : SplitPathList(items))
-        if (!nirgendsGeoeffnet(item, "gelöscht"))
+        if (!DokumentNirgendsGeoeffnet(item, "gelöscht"))
             return;
     if (!ConfirmMoveToTrash(items, folder != nullptr))
         return;
@@ -335,7 +317,7 @@ void TXDokuVwFrm::ExecuteFileOperation(comctl::Node* target, const DokuVWFileOpe
         operation = operationOverride;
     if (operation == kFileOpMove)
         for (const std::string& part : SplitPathList(files))
-            if (!nirgendsGeoeffnet(part, "verschoben"))
+            if (!DokumentNirgendsGeoeffnet(part, "verschoben"))
                 return;
     const std::string folder = target->Key();
     // Each item keeps its name in the target folder; an item that would

@@ -5,6 +5,7 @@
 #include "documents/SavedForwarder.h"
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
+#include "textdoc/DokumentVermerk.h"
 #include "textdoc/cCompoundFile.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Strings.h"
@@ -451,14 +452,17 @@ void TXVorlManagerFrm::CopyTemplateProc() { copyOrMove(core::FO_COPY, 26305, 249
 
 void TXVorlManagerFrm::RenameTemplateProc()
 {
-    if (const comctl::ListItem* row = ListView.SelectedItem())
+    const comctl::ListItem* row = ListView.SelectedItem();
+    // A template open in an editor keeps its name: the editor's next save
+    // would make the old one again.
+    if (row && !TemplateFolder().empty() && DokumentNirgendsGeoeffnet(TemplateFolder() + row->Key(), "umbenannt"))
         copyOrMove(core::FO_MOVE, 26315, 24985, row->Text());
 }
 
 void TXVorlManagerFrm::DeleteTemplateProc()
 {
     const comctl::ListItem* row = ListView.SelectedItem();
-    if (!row || TemplateFolder().empty())
+    if (!row || TemplateFolder().empty() || !DokumentNirgendsGeoeffnet(TemplateFolder() + row->Key(), "gelöscht"))
         return;
     core::D_ShFileOp(pathList(TemplateFolder() + row->Key()), "", core::FO_DELETE, 0, core::FOF_ALLOWUNDO, false);
     forms::DoEvents();

@@ -2,6 +2,8 @@
 // record engine (core/DB_Inhaber.h).
 #include "textdoc/DokumentVermerk.h"
 
+#include "platform/forms/Runtime.h"
+
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -64,6 +66,21 @@ std::string DokumentOffenText(const std::string& document, const core::DB_Inhabe
     if (!i.rechner.empty())
         text += " auf dem Rechner " + i.rechner;
     return text + " geöffnet";
+}
+
+bool DokumentNirgendsGeoeffnet(const std::string& path, const std::string& what)
+{
+    const auto offen = DokumentOffenIn(path);
+    if (!offen)
+        return true;
+    std::string text = DokumentOffenText(offen->first, offen->second);
+    if (offen->first == path)
+        text += " und kann nicht " + what + " werden.";
+    else
+        text += ": der Ordner \u201E" + std::filesystem::path(path).filename().string() + "\u201C kann nicht " + what +
+                " werden.";
+    forms::MsgBox(text, forms::vbExclamation, forms::App().Title);
+    return false;
 }
 
 DateiStand DateiStandVon(const std::string& path)

@@ -34,6 +34,12 @@ std::optional<std::pair<std::string, core::DB_Inhaber>> DokumentOffenIn(const st
 // out).
 std::string DokumentOffenText(const std::string& document, const core::DB_Inhaber& inhaber);
 
+// Whether path (a document, or a folder and the documents in it) is open
+// in no editor but this program's own; else the user is told who has it
+// open and that it cannot be what ("umbenannt", "verschoben",
+// "gelöscht"): the editor's next save would make the old name again.
+bool DokumentNirgendsGeoeffnet(const std::string& path, const std::string& what);
+
 // Which file a path names, its size and its time of change, to tell
 // whether another program wrote it since.
 struct DateiStand {

@@ -9,6 +9,8 @@
 #include "platform/cfb/CompoundFile.h"
 #include "ui/YQ4InputBoxFrm.h"
 
+#include "textdoc/testing/OtherEditor.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,6 +151,23 @@ TEST_F(TXVorlManagerFrmTest, CopyAndRenameKeepTheKindsExtensionAndDeleteGoesToTh
     EXPECT_EQ(keys(), (std::vector<std::string>{"Brief.ZTV"}));
     EXPECT_FALSE(fs::is_empty(tmp / "data/Trash/files"));
     unsetenv("XDG_DATA_HOME");
+}
+
+// A template open in an editor of another process is neither renamed nor
+// deleted; the message names who has it open.
+TEST_F(TXVorlManagerFrmTest, ATemplateOpenInAnEditorIsNeitherRenamedNorDeleted)
+{
+    tpl("Brief.ZTV", k2025);
+    open(452);
+    documents::test::OtherEditor other(core::glDocVorlPf + "Brief.ZTV", "Polier Maier");
+    ASSERT_TRUE(other.took());
+    select("Brief.ZTV");
+    ui.answerMsgBox(forms::vbOK, "von Polier Maier auf dem Rechner");
+    f.RenameTemplateProc();  // no name is asked for
+    ui.answerMsgBox(forms::vbOK, "\u201EBrief.ZTV\u201C ist seit ");
+    f.DeleteTemplateProc();
+    EXPECT_TRUE(fs::exists(core::glDocVorlPf + "Brief.ZTV"));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"Brief.ZTV"}));
 }
 
 TEST_F(TXVorlManagerFrmTest, ANewTemplateWithAnExistingNameAsksBeforeItReplaces)
