@@ -9,6 +9,7 @@
 // unescapes and ignores properties it does not know. Of several values of
 // one field the preferred one (PREF=n, TYPE=pref) is taken, else the
 // first: a work number before a mobile one, a work address before another.
+// Of a NICKNAME list the first nickname is the contact's.
 #pragma once
 
 #include <string>

@@ -269,6 +269,18 @@ TEST_F(Radicale, AWriteBackKeepsWhatTheContactDoesNotHold)
         }
         EXPECT_EQ(std::count(now.begin(), now.end(), std::string("VERSION:") + (n == 1 ? "3.0" : "4.0")), 1)
             << back.text;
+        // Written by a caller that kept no text of the card: the card is
+        // read anew and the change goes into it.
+        Card bare{back.url, back.etag, back.contact, {}};
+        bare.contact.locality = "Graz";
+        ASSERT_TRUE(book.update(bare).ok());
+        Card again;
+        ASSERT_TRUE(book.read(url, again).ok());
+        EXPECT_EQ(again.contact.locality, "Graz");
+        EXPECT_EQ(test::unfoldedLines(again.text).size(), now.size()) << again.text;
+        Card stale{back.url, back.etag, back.contact, {}};  // read before that write
+        stale.contact.locality = "Linz";
+        EXPECT_EQ(book.update(stale).outcome, Outcome::Conflict);
     }
 }
 
@@ -503,6 +515,12 @@ TEST_F(FolderBookTest, ContactsAreFilesWrittenOnlyWhenUnchangedSinceRead)
     ASSERT_TRUE(book->create(card).ok());
     ASSERT_TRUE(book->contains(card.url)) << card.url;
     const std::string file = card.url.substr(7);
+    // The usual mode, so that colleagues sharing the folder read it.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
     EXPECT_EQ(std::filesystem::path(file).parent_path(), std::filesystem::path(tmp.path()));
     const std::string fields = base::test::commandOutput("/usr/bin/python3 " + kData + "/read_vcard.py '" + file + "'");
     EXPECT_NE(fields.find("X-VAT-NUMBER[]=ATU12345678"), std::string::npos) << fields;
