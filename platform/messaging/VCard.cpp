@@ -621,8 +621,6 @@ public:
     CardUpdate(std::string_view original, const std::vector<LogicalLine>& lines, const Sources& from)
         : original_(original), lines_(lines), from_(from), version_(versionOf(lines, from))
     {
-        const size_t lf = original.find('\n');
-        eol_ = lf != std::string_view::npos && lf > 0 && original[lf - 1] == '\r' ? "\r\n" : "\n";
     }
 
     const std::string& version() const { return version_; }
@@ -675,23 +673,44 @@ public:
                 continue;
             out.append(original_.substr(pos, lines_[k].begin - pos));
             if (!r.removed)
-                out += written(r.head, r);
+                out += written(r.head, r, breakOf(k));
             pos = lines_[k].end;
+            // A line that ends in CR CR LF (as some exports write) goes
+            // with its whole break.
+            if (r.removed && breakOf(k) == "\r" && k + 1 < lines_.size() && lines_[k + 1].text.empty() &&
+                original_.substr(lines_[k + 1].begin, lines_[k + 1].end - lines_[k + 1].begin) == "\r\n")
+                pos = lines_[k + 1].end;
         }
         const size_t endAt = lines_[from_.end].begin;
         out.append(original_.substr(pos, endAt - pos));
+        // A new line ends as the line before END:VCARD does.
+        const std::string eol = breakOf(from_.end - 1);
         for (const auto& [head, value] : added_) {
             Rewrite r;
             r.head = head;
             r.pieces = {value};
-            out += written(head, r);
+            out += written(head, r, eol);
         }
         out.append(original_.substr(endAt, lines_[from_.end].end - endAt));
         return out;
     }
 
 private:
-    std::string written(const std::string& head, const Rewrite& r) const
+    // The line break that ends line k as written: CR LF, LF or CR (CR LF
+    // where it has none, the last line of a text).
+    std::string breakOf(size_t k) const
+    {
+        const std::string_view line = original_.substr(lines_[k].begin, lines_[k].end - lines_[k].begin);
+        if (line.ends_with("\r\n"))
+            return "\r\n";
+        if (line.ends_with('\n'))
+            return "\n";
+        if (line.ends_with('\r'))
+            return "\r";
+        return "\r\n";
+    }
+
+    std::string written(const std::string& head, const Rewrite& r, const std::string& eol) const
     {
         std::string value;
         for (size_t i = 0; i < r.pieces.size(); ++i)
@@ -704,15 +723,20 @@ private:
             if (r.decoded || std::any_of(value.begin(), value.end(), [](char c) { return c & 0x80; }))
                 h = withoutEncoding(h) + ";CHARSET=UTF-8";
             if (value.find('\n') != std::string::npos)
-                return h + ";ENCODING=QUOTED-PRINTABLE:" + toQuotedPrintable(value) + eol_;
+                return h + ";ENCODING=QUOTED-PRINTABLE:" + toQuotedPrintable(value) + eol;
         }
         std::string line = folded(h + ":" + value);
-        if (eol_ == "\n") {
-            std::string lf;
-            for (size_t i = 0; i < line.size(); ++i)
-                if (!(line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n'))
-                    lf += line[i];
-            line = std::move(lf);
+        if (eol != "\r\n") {
+            std::string other;
+            for (size_t i = 0; i < line.size(); ++i) {
+                if (line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n') {
+                    other += eol;
+                    ++i;
+                } else {
+                    other += line[i];
+                }
+            }
+            line = std::move(other);
         }
         return line;
     }
@@ -721,7 +745,6 @@ private:
     const std::vector<LogicalLine>& lines_;
     const Sources& from_;
     std::string version_;
-    std::string eol_;
     std::map<size_t, Rewrite> rewrites_;
     std::vector<std::pair<std::string, std::string>> added_;
     size_t begin_ = 0;

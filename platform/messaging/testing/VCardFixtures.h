@@ -18,10 +18,12 @@ inline std::string replaced(std::string text, const std::string& from, const std
     return text.replace(at, from.size(), to);
 }
 
-// The content lines of a card, folded lines joined, line ends left off.
+// The content lines of a card, line ends left off: folded lines joined,
+// and so are the soft line breaks of quoted-printable values.
 inline std::vector<std::string> unfoldedLines(const std::string& text)
 {
     std::vector<std::string> out;
+    bool soft = false;  // the line before ended in a soft line break
     size_t pos = 0;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
@@ -32,8 +34,14 @@ inline std::vector<std::string> unfoldedLines(const std::string& text)
             line.pop_back();
         if (!out.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t'))
             out.back() += line.substr(1);
+        else if (soft)
+            out.back() += "\n" + line;
         else
             out.push_back(line);
+        std::string head = out.back().substr(0, out.back().find(':'));
+        for (char& c : head)
+            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        soft = !line.empty() && line.back() == '=' && head.find("QUOTED-PRINTABLE") != std::string::npos;
         pos = eol + 1;
     }
     return out;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace messaging {
@@ -165,6 +168,65 @@ TEST(VCardUpdate, ALongValueIsFoldedAndAStreetWithItsFlatKeepsTheFlat)
     expected = replaced(expected, "NOTE:Polier: Hr. Huber\r\n",
                         "NOTE:" + std::string(70, 'x') + "\r\n " + std::string(30, 'x') + "\r\n");
     EXPECT_EQ(updateVCard(card, c), expected);
+}
+
+// The public vCard files of other projects' test suites (Evolution,
+// ez-vcard, KContacts: phones, Outlook, Apple, Google), where they are at
+// hand: the folder CUSTRA_VCARD_CORPUS names, else corpus/vcf of the
+// shared folder beside the checkout. Every card written back unchanged
+// stays as it is; written back with the address's fields, every line of a
+// property the contact does not hold stays byte for byte and in its order,
+// and the version stays.
+TEST(VCardUpdate, EveryCardOfThePublicCorpusKeepsWhatTheContactDoesNotHold)
+{
+    const char* named = std::getenv("CUSTRA_VCARD_CORPUS");
+    const std::filesystem::path folder =
+        named ? std::filesystem::path(named) : std::filesystem::path(CUSTRA_SOURCE_DIR) / "../shared/corpus/vcf";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        GTEST_SKIP() << "no vCard corpus at " << folder;
+    const auto heldProperty = [](const std::string& line) {
+        std::string name = line.substr(0, line.find_first_of(";:"));
+        if (const size_t dot = name.find('.'); dot != std::string::npos)
+            name = name.substr(dot + 1);
+        for (char& c : name)
+            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        for (const char* held : {"UID", "FN", "N", "NICKNAME", "ORG", "ADR", "TEL", "EMAIL", "URL", "NOTE", "X-VAT-NUMBER"})
+            if (name == held)
+                return true;
+        return false;
+    };
+    int cards = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".vcf")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const CardText& c : readVCards(text)) {
+            if (!c.ok)
+                continue;
+            SCOPED_TRACE(entry.path().filename().string() + " at " + std::to_string(c.begin));
+            ++cards;
+            const std::string card = text.substr(c.begin, c.end - c.begin);
+            EXPECT_EQ(updateVCard(card, c.contact), card);
+            const std::string written = updateVCard(card, fromAddress(c.contact));
+            std::vector<std::string> kept;
+            for (const std::string& line : test::unfoldedLines(card))
+                if (!heldProperty(line))
+                    kept.push_back(line);
+            std::vector<std::string> now;
+            for (const std::string& line : test::unfoldedLines(written))
+                if (!heldProperty(line))
+                    now.push_back(line);
+            EXPECT_EQ(now, kept) << written;
+            Contact back;
+            ASSERT_TRUE(readVCard(written, back)) << written;
+            EXPECT_EQ(back.vatNumber, "ATU11111111");
+            EXPECT_EQ(back.nickname, "ALPHA");
+            EXPECT_EQ(back.organization, "Alpha Bau GmbH");
+        }
+    }
+    EXPECT_GT(cards, 0);
 }
 
 }  // namespace
