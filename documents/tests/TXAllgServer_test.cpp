@@ -644,4 +644,31 @@ TEST_F(TXAllgDokument, ADocumentOpenInOneEditorIsAskedAboutInTheNext)
     tx4->method("Quit", {Value(Variant(false)), Value(Variant(true))});
 }
 
+// The note of an editor on another computer, whose program may have ended
+// long ago: the user is told that this cannot be known from here, and the
+// editor opened anyway takes the note over.
+TEST_F(TXAllgDokument, ANoteOfAnotherComputerIsTakenOverWhenTheUserOpensAnyway)
+{
+    const std::string path = makeDocument();
+    core::DB_Inhaber fremd;
+    fremd.benutzer = "Polier Maier";
+    fremd.rechner = "baustelle-7";
+    fremd.prozess = 4711;
+    fremd.seit = "15.12.2026 07:10";
+    ASSERT_TRUE(core::DB_InhaberSchreiben(documents::DokumentVermerkPfad(path), fremd));
+    auto c = std::make_shared<TXAllgCls>();
+    TextoraPtr tx;
+    ui.answerMsgBox(forms::vbNo, "seit 15.12.2026 07:10 von Polier Maier auf dem Rechner baustelle-7 geöffnet.\n"
+                                 "Ob das Programm dort noch läuft, lässt sich von hier aus nicht feststellen.");
+    EXPECT_EQ(base::CInt(edit(*c, 1, path, 0, tx, 0, false, "", false)), 0);
+    core::DB_Inhaber note;
+    ASSERT_TRUE(core::DB_InhaberLesen(documents::DokumentVermerkPfad(path), note));
+    EXPECT_EQ(note.rechner, "baustelle-7");
+    ui.answerMsgBox(forms::vbYes, "baustelle-7");
+    ASSERT_EQ(base::CInt(edit(*c, 1, path, 0, tx, 0, false, "", false)), 1);
+    ASSERT_TRUE(core::DB_InhaberLesen(documents::DokumentVermerkPfad(path), note));
+    EXPECT_EQ(note.prozess, tx->processId());
+    tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+}
+
 } // namespace

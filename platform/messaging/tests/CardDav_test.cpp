@@ -684,8 +684,9 @@ TEST_F(FolderBookTest, AnotherProgramsWriteJustBeforeTheRenameIsKept)
         {"a card added",
          "open(p,'ab').write(b'BEGIN:VCARD\\r\\nVERSION:3.0\\r\\nUID:g-4\\r\\nFN:Dora Dach\\r\\nEND:VCARD\\r\\n')",
          Outcome::Ok, eins + neuZwei + drei + vier},
-        {"another card removed", "t=t.replace(b'BEGIN:VCARD\\r\\nVERSION:3.0\\r\\nUID:g-3\\r\\nFN:Carla Corn\\r\\nEND:VCARD\\r\\n',b'');"
-                                 "open(p,'wb').write(t)",
+        {"another card removed",
+         "t=t.replace(b'BEGIN:VCARD\\r\\nVERSION:3.0\\r\\nUID:g-3\\r\\nFN:Carla Corn\\r\\nEND:VCARD\\r\\n',b'');"
+         "open(p,'wb').write(t)",
          Outcome::Ok, eins + neuZwei},
         {"the card itself changed", "t=t.replace(b'01 2',b'01 3');open(p,'wb').write(t)", Outcome::Conflict,
          eins + replaced(zwei, "01 2", "01 3") + drei},
@@ -706,7 +707,8 @@ TEST_F(FolderBookTest, AnotherProgramsWriteJustBeforeTheRenameIsKept)
         int runs = 0;
         detail::setBeforeReplace([&](const std::string& path) {
             if (runs++ == 0) {
-                base::test::commandOutput(std::string("/usr/bin/python3 -c \"") + inPlace + c.python + "\" '" + path + "'");
+                base::test::commandOutput(std::string("/usr/bin/python3 -c \"") + inPlace + c.python + "\" '" + path +
+                                          "'");
                 ::stat(path.c_str(), &before);  // as the other program left it
             }
         });

@@ -191,7 +191,8 @@ TEST(VCardUpdate, EveryCardOfThePublicCorpusKeepsWhatTheContactDoesNotHold)
             name = name.substr(dot + 1);
         for (char& c : name)
             c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        for (const char* held : {"UID", "FN", "N", "NICKNAME", "ORG", "ADR", "TEL", "EMAIL", "URL", "NOTE", "X-VAT-NUMBER"})
+        for (const char* held :
+             {"UID", "FN", "N", "NICKNAME", "ORG", "ADR", "TEL", "EMAIL", "URL", "NOTE", "X-VAT-NUMBER"})
             if (name == held)
                 return true;
         return false;
