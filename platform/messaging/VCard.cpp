@@ -772,8 +772,8 @@ std::string updateVCard(std::string_view original, const Contact& c)
     const std::string& v = u.version();
     const bool v4 = v == "4.0", v21 = v == "2.1";
 
-    // A whole-value text field: its line rewritten, removed when emptied,
-    // added when it had none.
+    // A whole-value text field: its line rewritten, removed when emptied
+    // (FN, which a card needs, stays empty), added when it had none.
     const auto text = [&](const std::string Contact::*field, size_t source, const std::string& head, bool raw) {
         const std::string& want = c.*field;
         if (want == was.*field)
@@ -781,7 +781,7 @@ std::string updateVCard(std::string_view original, const Contact& c)
         if (source == Sources::none) {
             if (!want.empty())
                 u.add(head, raw ? want : escapedFor(v, want, 0));
-        } else if (want.empty()) {
+        } else if (want.empty() && field != &Contact::formattedName) {
             u.remove(source);
         } else {
             u.set(u.line(source, 0), 0, want, raw);
@@ -811,7 +811,9 @@ std::string updateVCard(std::string_view original, const Contact& c)
         Rewrite& r = u.line(source, sep);
         for (const auto& [i, value] : parts)
             u.set(r, i, value);
-        if (std::all_of(r.pieces.begin(), r.pieces.end(), [](const std::string& p) { return p.empty(); }))
+        // N, which a card of version 3.0 needs, stays with its separators.
+        if (head != "N" &&
+            std::all_of(r.pieces.begin(), r.pieces.end(), [](const std::string& p) { return p.empty(); }))
             r.removed = true;
     };
     if (c.familyName != was.familyName || c.givenName != was.givenName) {

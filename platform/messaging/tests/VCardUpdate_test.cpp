@@ -143,17 +143,27 @@ TEST(VCardUpdate, AFieldEmptiedRemovesItsLineOrOnlyItsComponents)
     Contact c = readOrFail(card);
     c.nickname.clear();
     c.organization.clear();
+    c.formattedName.clear();
+    c.familyName.clear();
+    c.givenName.clear();
     c.note.clear();
     c.street.clear();
     c.locality.clear();
     c.postalCode.clear();
     c.country.clear();
+    // The name lines a card needs stay, emptied.
     std::string expected = replaced(card, "NICKNAME:Anni,Annerl\r\n", "NICKNAME:,Annerl\r\n");
+    expected = replaced(expected, "FN:Dr. Anna Maria Huber MSc\r\n", "FN:\r\n");
+    expected = replaced(expected, "N:Huber;Anna;Maria;Dr.;MSc\r\n", "N:;;Maria;Dr.;MSc\r\n");
     expected = replaced(expected, "ORG:Alpha Bau GmbH;Bauleitung Süd\r\n", "ORG:;Bauleitung Süd\r\n");
     expected = replaced(expected, "NOTE:Polier: Hr. Huber\r\n", "");
     expected = replaced(expected, "ADR;TYPE=WORK:;Top 3;Baustraße 1;Graz;Steiermark;8020;Österreich\r\n",
                         "ADR;TYPE=WORK:;;;;Steiermark;;\r\n");
     EXPECT_EQ(updateVCard(card, c), expected);
+    Contact berger = readOrFail(test::version4Card());
+    berger.familyName.clear();
+    berger.givenName.clear();
+    EXPECT_EQ(updateVCard(test::version4Card(), berger), replaced(test::version4Card(), "N:Berger;Bernd;;;", "N:;;;;"));
 }
 
 TEST(VCardUpdate, ALongValueIsFoldedAndAStreetWithItsFlatKeepsTheFlat)
