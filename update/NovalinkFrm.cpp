@@ -7,6 +7,7 @@
 #include "platform/files/Process.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/Types.h"
+#include "update/InstallationLock.h"
 #include "update/NovalinkStart.h"
 #include "update/UpdateProtocol.h"
 
@@ -282,7 +283,16 @@ bool NovalinkFrm::startSteps()
                 }
         if (!others.empty())
             return stop("Novalink wird bereits ausgeführt!\r\n" + others);
+        // One update run per installation, whichever road its client came
+        // by (the install service, a program's menu, by hand): the lock on
+        // the program folder, held until this client ends.
+        std::string holder;
+        if (!installationLock_.take(programFolder, holder))
+            return stop("Ein Update dieser Installation wird bereits durchgeführt!\r\n\r\n" + holder);
     }
+    // The program that handed over to this client (the menu's program,
+    // which ends once the client runs) is not one that still has to end.
+    const std::vector<int> handingOver = files::ancestorProcesses();
     while (true) {
         bool running = false;
         std::string blocking;
@@ -294,6 +304,8 @@ bool NovalinkFrm::startSteps()
                 continue;
             }
             for (const files::RunningProgram& r : files::processesOf(programFolder + p)) {
+                if (std::find(handingOver.begin(), handingOver.end(), r.pid) != handingOver.end())
+                    continue;
                 running = true;
                 blocking += "\r\n" + p + " (Benutzer " + r.user + ", Prozess " + std::to_string(r.pid) + ")";
             }
