@@ -331,13 +331,11 @@ void Reg_Follow_Machine_Folders(const std::string& key)
         const std::string vorlage = kopie ? kopie->data : maschine;
         const bool kopiert =
             benutzer.empty() || benutzer == vorlage || benutzer == EigenerOrdner(name, vorlage);
-        if (!kopiert)
-            continue;  // his own choice
-        const std::string neu = EigenerOrdner(name, maschine);
+        const std::string neu = kopiert ? EigenerOrdner(name, maschine) : benutzer;  // else his own choice
         try {
             if (benutzer != neu)
                 registry::setValue(cu, key, name, registry::Value::string(neu));
-            if (!kopie || kopie->data != maschine)
+            if (!kopie || (kopiert && kopie->data != maschine))
                 registry::setValue(cu, kopien, name, registry::Value::string(maschine));
         } catch (const base::RuntimeError&) {
             return;  // his settings cannot be written: he keeps the copy he has
