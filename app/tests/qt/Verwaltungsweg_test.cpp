@@ -10,6 +10,8 @@
 // the user's project folder.
 #include "qt/GestartetesProgramm.h"
 
+#include "app/OptionenFrm.h"
+#include "core/RegAccess.h"
 #include "core/StartUpdateClient.h"
 #include "diagnostics/CMainFrame.h"
 #include "diagnostics/DiagUtils.h"
@@ -509,6 +511,48 @@ TEST_F(Verwaltungsweg, VonZweiUpdateläufenZugleichLäuftNurEinerUndDerAndereErf
     EXPECT_EQ(slurp(prog / "Gross2.bin").size(), 512u * 1024);
 }
 
+// A user changes the office's project folder in Extras > Optionen of the
+// running program: the change is his alone, kept in his own settings, and
+// the dialog says so by the field's caption; the installation's value
+// stays as the administrator set it.
+TEST_F(Verwaltungsweg, DieEigeneÄnderungDesProjektordnersWirdAlsSeineAlleinGesagt)
+{
+    const std::string programm = novalink::programKey("Zelm Custra", "4.00.012");
+    const auto maschine = registry::getValue(registry::Hive::LocalMachine, programm, "glPrjPf");
+    ASSERT_TRUE(maschine);
+    starten();
+    const std::string neu = (tmp_ / "Meine Projekte").string() + "/";
+    fs::create_directories(neu);
+    std::string meldung;
+    bool gezeigt = false;
+    qt::whenModalShown([&] {
+        for (forms::Form* f : forms::Forms())
+            if (auto* o = dynamic_cast<app::OptionenFrm*>(f)) {
+                gezeigt = true;
+                ASSERT_EQ(o->ListView1.ListItems().Item(3).Text(), "Projektverzeichnis");
+                o->ListView1.ListItems().Item(3).setSubItems(1, neu);
+                qt::whenModalShown([&] {
+                    meldung = qt::messageBoxText();
+                    qt::pressMessageBoxButton("OK");
+                });
+                qtbackend::sendClick(o->cmdBeenden(1));
+                return;
+            }
+    });
+    app::MainWin().menExtras_Click(3);
+    qtbackend::processEvents();
+    EXPECT_TRUE(gezeigt);
+    EXPECT_NE(meldung.find("Folgende Änderungen gelten nur für Sie; die anderen Benutzer dieser Installation arbeiten "
+                           "weiter mit den Ordnern des Administrators:"),
+              std::string::npos)
+        << meldung;
+    EXPECT_NE(meldung.find("Projektverzeichnis"), std::string::npos) << meldung;
+    EXPECT_EQ(meldung.find("glPrjPf"), std::string::npos) << meldung;
+    EXPECT_EQ(registry::getValue(registry::Hive::CurrentUser, programm, "glPrjPf"), registry::Value::string(neu));
+    EXPECT_EQ(registry::getValue(registry::Hive::LocalMachine, programm, "glPrjPf"), maschine);
+    EXPECT_TRUE(core::Reg_Folder_Chosen(programm, "glPrjPf"));
+}
+
 // The files a running process has mapped: its program and every library
 // it loaded.
 std::set<std::string> geladeneDateien(pid_t pid)
@@ -827,9 +871,10 @@ TEST_F(Verwaltungsweg, DiagvelÖffnetDenBerichtDesDoppelklicksUndMailtAnDieHotli
     ::waitpid(pid, &status, 0);
     if (!gemailt)
         return;
-    // The recipient of the settings, percent-encoded, the last argument.
+    // The recipient of the settings, by name and address, percent-encoded,
+    // the last argument.
     ASSERT_GE(a.size(), 2u) << argumente;
-    EXPECT_EQ(a[a.size() - 2], "mailto:hotline.buero%40zelm.example") << argumente;
+    EXPECT_EQ(a[a.size() - 2], "mailto:%22Custra%20Hotline%22%20%3Chotline.buero%40zelm.example%3E") << argumente;
     EXPECT_EQ(argumente.find("hotline@custra.de"), std::string::npos) << argumente;
     EXPECT_NE(argumente.find("\nDiagnose-Protokoll an die Hotline\n"), std::string::npos) << argumente;
     EXPECT_NE(argumente.find("Firmenname: Bauleitung Nord"), std::string::npos) << argumente;
