@@ -171,7 +171,14 @@ void FrühereEinstellungenÜbernehmen(const fs::path& z, const std::vector<Vorga
             übernommen.push_back("die Datei " + name + " aus " + alterProgrammordner);
             continue;
         }
-        nicht.push_back(kurzerSchlüssel(common) + "\\" + d.name + ": die Datei " + datei.string() + " fehlt");
+        // A value that names a file nobody has is not carried: it would
+        // only hide the default.
+        const std::string anzeige = kurzerSchlüssel(common) + "\\" + d.name;
+        if (const auto at = std::find(übernommen.begin(), übernommen.end(), anzeige); at != übernommen.end()) {
+            übernommen.erase(at);
+            registry::deleteValue(lm, common, d.name);
+        }
+        nicht.push_back(anzeige + ": die Datei " + datei.string() + " fehlt");
     }
     std::string text = "Die maschinenweiten Einstellungen der früheren Installation (" + alt.string() + ")";
     if (übernommen.empty()) {
