@@ -291,8 +291,15 @@ bool NovalinkFrm::startSteps()
             return stop("Ein Update dieser Installation wird bereits durchgeführt!\r\n\r\n" + holder);
     }
     // The program that handed over to this client (the menu's program,
-    // which ends once the client runs) is not one that still has to end.
-    const std::vector<int> handingOver = files::ancestorProcesses();
+    // which ends once the client runs: the one that started it, or under
+    // the service the caller the service names) is not one that still has
+    // to end.
+    std::vector<int> handingOver = files::ancestorProcesses();
+    if (const char* caller = std::getenv("CUSTRA_CALLER_PID"); serviceMode_ && caller) {
+        const std::string pid = caller;
+        if (!pid.empty() && pid.size() < 10 && pid.find_first_not_of("0123456789") == std::string::npos)
+            handingOver.push_back(std::stoi(pid));
+    }
     while (true) {
         bool running = false;
         std::string blocking;

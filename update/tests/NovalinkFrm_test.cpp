@@ -431,6 +431,38 @@ TEST_F(Window, TheProgramThatHandedOverIsNotCountedAmongTheRunningOnes)
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 
+// Under the install service the program that asked for the update (the
+// member's Korvane, ending once the service has started the client) is
+// the caller the service names: it is not counted either; another program
+// of the folder still is.
+TEST_F(Window, UnderTheServiceTheCallerThatHandedOverIsNotCounted)
+{
+    const std::string mine = tmp.path() + "/prog";
+    ASSERT_EQ(std::system(("mkdir -p " + mine + " && cp /bin/sleep " + mine + "/Korvane").c_str()), 0);
+    registry::setValue(Hive::LocalMachine, programKey("Zelm Custra", "4.00.012"), "glExePf", Value::string(mine + "/"));
+    const pid_t korvane = startAs(mine + "/Korvane");
+    const std::string dienst = kLine + " /StartAsService=1";
+    const auto startet = [&] {
+        forms::TestBackend ui;
+        ui.answerMsgBox(forms::vbCancel, "Bitte beenden Sie alle Programme");
+        NovalinkFrm w(dienst, fakeUtilor());
+        w.setClientFolder(tmp.path() + "/");
+        try {
+            w.Show();
+        } catch (const forms::ProgramEnd&) {
+        }
+        return w.started() && ui.messageBoxes().empty();
+    };
+    ::setenv("CUSTRA_CALLER_PID", std::to_string(korvane).c_str(), 1);
+    EXPECT_TRUE(startet());
+    ::setenv("CUSTRA_CALLER_PID", std::to_string(korvane + 100000).c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(startet());
+    ::testing::internal::GetCapturedStderr();
+    ::unsetenv("CUSTRA_CALLER_PID");
+    stopStarted(korvane);
+}
+
 // A process forked from this one runs the same program file: the client
 // started in it is not ended by its own parent, as if that were another.
 TEST_F(Window, AClientInAForkedProcessIsNotEndedByItsParent)
