@@ -129,9 +129,8 @@ void ADRBearbeitenFrm::ShowADR()
     } else if (!frei) {
         a.BearbeitungFreigeben();
         SetViewState();
-        const std::string m = lang::YQ4AllgemCls::S_ErsetzeMehrfach(
-            lang::Sprache().ResS(26210), std::vector<base::Variant>{base::Variant(halter)});
-        core::StatusBar_Handler(6, 0, 0, m);
+        // Who holds it, from where and since when, as the lock note says.
+        core::StatusBar_Handler(6, 0, 0, a.GesperrtText(halter));
     }
 
     const std::string nr = a.Nr();

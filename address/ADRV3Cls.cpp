@@ -277,6 +277,23 @@ bool ADRV3Cls::sperreSetzen(std::int32_t SatzNr, const std::string& LockFlag, co
     return true;
 }
 
+namespace {
+
+// "Die Adresse <nr> wird [seit ...] vom Benutzer <halter> [auf dem Rechner
+// ...] bearbeitet", with what the holder's note (when it names him) says.
+std::string inBearbeitung(const std::string& nr, const std::string& halter, const core::DB_Inhaber* notiz)
+{
+    std::string text = "Die Adresse " + nr + " wird";
+    if (notiz && !notiz->seit.empty())
+        text += " seit " + notiz->seit;
+    text += " vom Benutzer " + halter;
+    if (notiz && !notiz->rechner.empty())
+        text += " auf dem Rechner " + notiz->rechner;
+    return text + " bearbeitet";
+}
+
+} // namespace
+
 std::string ADRV3Cls::sperrVermerk(const std::string& match) const
 {
     // The match code in hexadecimal ANSI: any code page, any character.
@@ -310,13 +327,8 @@ bool ADRV3Cls::FremdeSperreÜbernehmen(std::int32_t SatzNr, const std::string& e
         // decides, once per lock while this instance lives.
         const std::string frage = nr + '\n' + halter + '\n' + inhaber.rechner + '\n' + inhaber.seit;
         if (frage != abgelehnt_) {
-            std::string text = "Die Adresse " + nr + " wird";
-            if (vermerkt && !inhaber.seit.empty())
-                text += " seit " + inhaber.seit;
-            text += " vom Benutzer " + halter;
-            if (vermerkt && !inhaber.rechner.empty())
-                text += " auf dem Rechner " + inhaber.rechner;
-            text += " bearbeitet.\nOb das Programm dort noch läuft, lässt sich von hier aus nicht feststellen.\n\n"
+            std::string text = inBearbeitung(nr, halter, vermerkt ? &inhaber : nullptr);
+            text += ".\nOb das Programm dort noch läuft, lässt sich von hier aus nicht feststellen.\n\n"
                     "Läuft es nicht mehr, können Sie die Adresse übernehmen und selbst bearbeiten; "
                     "Änderungen, die dort noch gespeichert werden, gehen dann verloren.\n\nAdresse übernehmen?";
             übernehmen = lang::showMessageBox(text, std::int16_t(lang::vbYesNo + lang::vbQuestion + forms::vbDefaultButton2),
@@ -329,6 +341,14 @@ bool ADRV3Cls::FremdeSperreÜbernehmen(std::int32_t SatzNr, const std::string& e
         return true;
     BearbeitungFreigeben();
     return false;
+}
+
+std::string ADRV3Cls::GesperrtText(const std::string& halter) const
+{
+    const std::string nr = base::RTrim(Nr());
+    core::DB_Inhaber inhaber;
+    const bool vermerkt = core::DB_InhaberLesen(sperrVermerk(nr), inhaber) && base::Trim(inhaber.benutzer) == halter;
+    return inBearbeitung(nr, halter, vermerkt ? &inhaber : nullptr) + " und kann nur gelesen werden.";
 }
 
 void ADRV3Cls::UnLockADR()

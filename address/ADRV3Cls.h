@@ -182,6 +182,10 @@ public:
     // True when the lock is now eigene's, with the claim held; false
     // leaves the lock (LockFlg then shows the file's holder).
     bool FremdeSperreÜbernehmen(std::int32_t SatzNr, const std::string& eigene);
+    // The words for the current record held by halter (the lock field's
+    // user id): the match code, and from the lock note beside the store,
+    // when it names that holder, his computer and since when.
+    std::string GesperrtText(const std::string& halter) const;
     // Creates a record for Match (padded in place); its number, 0 when the
     // match code exists (after the message). The current record is untouched.
     // Search and insert run under the store lock.

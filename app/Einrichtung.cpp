@@ -4,13 +4,16 @@
 #include "address/XMLAdressen.h"
 #include "core/RegAccess.h"
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 #include "printserver/StandardKoepfe.h"
 #include "textserver/TextoraSlots.h"
 #include "platform/base/Variant.h"
 #include "platform/com/Activation.h"
 #include "platform/registry/Registry.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace app {
@@ -43,11 +46,169 @@ void setzeWennFehlt(const std::string& key, const std::string& name, const std::
     if (jetzt.empty()) core::Reg_SetValue(core::HKEY_LOCAL_MACHINE, key, name, base::Variant(wert));
 }
 
+// A machine-wide value the set-up writes where it is missing.
+struct Vorgabe {
+    std::string key;
+    std::string name;
+    std::string wert;
+};
+
+bool gleicherName(const std::string& a, const std::string& b) { return base::UCase(a) == base::UCase(b); }
+
+// The folder values of the machine-wide settings.
+bool istOrdnerWert(const std::string& name)
+{
+    for (const char* n : {"glUsrHom", "glTmpPf", "glAdrPf", "glExePf", "glPrjPf", "glStmPf", "glExpPf", "glDruDokPf",
+                          "glDocVorlPf", "glArchPf"})
+        if (gleicherName(name, n))
+            return true;
+    return false;
+}
+
+// A key as the report names it: below the maker's key without it.
+std::string kurzerSchlüssel(const std::string& key)
+{
+    const std::string firma = kFirma;
+    if (key.size() >= firma.size() && gleicherName(key.substr(0, firma.size()), firma))
+        return key.substr(firma.size());
+    return key;
+}
+
+// A file a value names: an absolute path as it is, else in the folder.
+fs::path dateiIn(const fs::path& ordner, const std::string& name)
+{
+    return !name.empty() && name.front() == '/' ? fs::path(name) : ordner / name;
+}
+
+// An installation of the earlier layout kept its machine-wide settings in
+// the administrator's own registry folder, where today's programs no
+// longer look. Its values are carried into the installation's settings:
+// a value missing there or still at the set-up's default is taken over, one
+// the administrator set there already stays; the program folder is the
+// installation's own, and a folder that no longer exists is left to the
+// default. Each value carried and each left behind is named, and the old
+// file is renamed so that a later set-up does not carry it again over the
+// administrator's later changes.
+void FrühereEinstellungenÜbernehmen(const fs::path& z, const std::vector<Vorgabe>& vorgaben,
+                                    std::vector<std::string>& meldungen)
+{
+    std::error_code ec;
+    const fs::path eigen = registry::registryFolder();
+    const fs::path maschine = registry::machineRegistryFolder();
+    if (fs::weakly_canonical(eigen, ec) == fs::weakly_canonical(maschine, ec))
+        return;
+    const fs::path alt = eigen / (registry::hiveName(registry::Hive::LocalMachine) + ".reg");
+    if (!fs::is_regular_file(alt, ec))
+        return;
+    std::vector<registry::FileValue> werte;
+    try {
+        werte = registry::hiveFileValues(alt.string(), registry::Hive::LocalMachine);
+    } catch (const base::RuntimeError& e) {
+        meldungen.push_back("Die maschinenweiten Einstellungen der früheren Installation in " + alt.string() +
+                            " können nicht gelesen werden (" + e.description() + "); sie wurden nicht übernommen.");
+        return;
+    }
+    const registry::Hive lm = registry::Hive::LocalMachine;
+    std::string alterProgrammordner;
+    for (const auto& w : werte)
+        if (gleicherName(w.name, "glExePf") && w.value.type == registry::REG_SZ)
+            alterProgrammordner = w.value.data;
+    std::vector<std::string> übernommen, nicht;
+    for (const auto& w : werte) {
+        const std::string anzeige = kurzerSchlüssel(w.key) + "\\" + (w.name.empty() ? "(Standard)" : w.name);
+        const std::optional<registry::Value> jetzt = registry::getValue(lm, w.key, w.name);
+        if (jetzt && *jetzt == w.value)
+            continue;
+        if (gleicherName(w.name, "glExePf")) {
+            if (!fs::equivalent(w.value.data, z, ec))
+                nicht.push_back(anzeige + ": der Programmordner ist nun " + mitSchraegstrich(z) + " (früher " +
+                                w.value.data + ")");
+            continue;
+        }
+        if (istOrdnerWert(w.name) && !w.value.data.empty() &&
+            !fs::is_directory(registry::expandEnvironmentStrings(w.value.text()), ec)) {
+            nicht.push_back(anzeige + ": den Ordner " + w.value.text() + " gibt es nicht mehr");
+            continue;
+        }
+        if (jetzt) {
+            const auto vorgabe = std::find_if(vorgaben.begin(), vorgaben.end(), [&](const Vorgabe& v) {
+                return gleicherName(v.key, w.key) && gleicherName(v.name, w.name);
+            });
+            if (vorgabe == vorgaben.end() || jetzt->type != registry::REG_SZ || jetzt->data != vorgabe->wert) {
+                nicht.push_back(anzeige + ": hier gilt schon " + jetzt->text());
+                continue;
+            }
+        }
+        registry::setValue(lm, w.key, w.name, w.value);
+        übernommen.push_back(anzeige);
+    }
+    // The files the update client and the mail name beside their values:
+    // the trusted key (in the program folder unless a path is given) comes
+    // along from the earlier program folder; a file found nowhere is named.
+    const std::string common = std::string(kFirma) + "Common";
+    struct Datei {
+        const char* name;
+        const char* vorgabe;
+    };
+    for (const Datei d : {Datei{"LUTrustedKey", "novalink.pub"}, Datei{"MailCaFile", ""}}) {
+        const bool vorher = std::any_of(werte.begin(), werte.end(), [&](const registry::FileValue& w) {
+            return gleicherName(w.key, common) && (gleicherName(w.name, d.name) ||
+                                                   (gleicherName(d.name, "LUTrustedKey") &&
+                                                    base::UCase(w.name).rfind("LUSERVER(", 0) == 0));
+        });
+        if (!vorher)
+            continue;
+        const auto v = registry::getValue(lm, common, d.name);
+        const std::string name = v ? v->text() : d.vorgabe;
+        if (name.empty())
+            continue;
+        const fs::path datei = dateiIn(z, name);
+        if (fs::is_regular_file(datei, ec))
+            continue;
+        const fs::path früher = dateiIn(alterProgrammordner, name);
+        if (!alterProgrammordner.empty() && fs::is_regular_file(früher, ec) &&
+            fs::copy_file(früher, datei, fs::copy_options::skip_existing, ec)) {
+            übernommen.push_back("die Datei " + name + " aus " + alterProgrammordner);
+            continue;
+        }
+        // A value that names a file nobody has is not carried: it would
+        // only hide the default.
+        const std::string anzeige = kurzerSchlüssel(common) + "\\" + d.name;
+        if (const auto at = std::find(übernommen.begin(), übernommen.end(), anzeige); at != übernommen.end()) {
+            übernommen.erase(at);
+            registry::deleteValue(lm, common, d.name);
+        }
+        nicht.push_back(anzeige + ": die Datei " + datei.string() + " fehlt");
+    }
+    std::string text = "Die maschinenweiten Einstellungen der früheren Installation (" + alt.string() + ")";
+    if (übernommen.empty()) {
+        meldungen.push_back(text + " brachten nichts Neues.");
+    } else {
+        meldungen.push_back(text + " wurden übernommen:");
+        for (const std::string& u : übernommen)
+            meldungen.push_back("  " + u);
+    }
+    if (!nicht.empty()) {
+        meldungen.push_back("Nicht übernommen:");
+        for (const std::string& n : nicht)
+            meldungen.push_back("  " + n);
+    }
+    const fs::path erledigt = alt.string() + ".übernommen";
+    fs::rename(alt, erledigt, ec);
+    if (ec)
+        meldungen.push_back("Die Datei " + alt.string() + " kann nicht umbenannt werden (" + ec.message() +
+                            "); ein weiteres Einrichten übernimmt sie wieder.");
+    else
+        meldungen.push_back("Die frühere Datei heißt nun " + erledigt.string() + ".");
+}
+
 } // namespace
 
 bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel, std::string& fehler,
-                              std::vector<std::string>* platziert) {
+                              std::vector<std::string>* platziert, std::vector<std::string>* meldungenAus) {
     std::error_code ec;
+    std::vector<std::string> eigeneMeldungen;
+    std::vector<std::string>& meldungen = meldungenAus ? *meldungenAus : eigeneMeldungen;
     auto gesetzt = [platziert](const std::string& name) {
         if (platziert) platziert->push_back(name);
     };
@@ -130,9 +291,35 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
         fehler = ec.message();
         return false;
     }
-    std::string common = std::string(kFirma) + "Common";
-    std::string prog = std::string(kFirma) + "Zelm Custra\\4.0";
-    setzeWennFehlt(common, "glAdrPf", mitSchraegstrich(z / "Adressen"));
+    const std::string common = std::string(kFirma) + "Common";
+    const std::string prog = std::string(kFirma) + "Zelm Custra\\4.0";
+    // The machine-wide values the set-up writes where they are missing.
+    std::vector<Vorgabe> vorgaben{
+        {common, "glAdrPf", mitSchraegstrich(z / "Adressen")},
+        {common, "glUsrHom", mitSchraegstrich(z)},
+        {common, "glTmpPf", mitSchraegstrich(z / "Temp")},
+        {prog, "glExePf", mitSchraegstrich(z)},
+        {prog, "glPrjPf", mitSchraegstrich(z / "Projekte")},
+        {prog, "glStmPf", mitSchraegstrich(z / "Stammdaten")},
+        {prog, "glExpPf", mitSchraegstrich(z / "Export")},
+        {prog, "glDruDokPf", mitSchraegstrich(z / "Druckdokumente")},
+        // The folders the file dialogs start in (plan-header templates, the
+        // archive without a project): with none set they would start wherever
+        // the process stands, another project's folder as like as not.
+        {prog, "glDocVorlPf", mitSchraegstrich(z / "Dokumentvorlagen")},
+        {prog, "glArchPf", mitSchraegstrich(z / "Archiv")},
+        // The messaging interface (address books over CardDAV or a local
+        // folder) is part of every installation.
+        {"SOFTWARE\\Microsoft\\Windows Messaging Subsystem", "OLEMessaging", "1"},
+    };
+    // The shipped header library, unless another one is chosen already.
+    if (fs::is_regular_file(z / (std::string(prevora::kStandardKopfDatei) + ".dkf")))
+        vorgaben.push_back({common, "glPPDruckKopfFile", prevora::kStandardKopfDatei});
+    // An earlier installation's machine-wide values come first: the
+    // defaults fill only what they leave missing.
+    FrühereEinstellungenÜbernehmen(z, vorgaben, meldungen);
+    for (const Vorgabe& v : vorgaben)
+        setzeWennFehlt(v.key, v.name, v.wert);
     // The template of the address exchange files, where it is missing.
     const std::string adrPf = base::CStr(core::Reg_GetValue(core::HKEY_LOCAL_MACHINE, common, "glAdrPf"));
     if (fs::is_directory(adrPf, ec)) {
@@ -143,21 +330,6 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
             return false;
         }
     }
-    setzeWennFehlt(common, "glUsrHom", mitSchraegstrich(z));
-    setzeWennFehlt(common, "glTmpPf", mitSchraegstrich(z / "Temp"));
-    // The shipped header library, unless another one is chosen already.
-    if (fs::is_regular_file(z / (std::string(prevora::kStandardKopfDatei) + ".dkf")))
-        setzeWennFehlt(common, "glPPDruckKopfFile", prevora::kStandardKopfDatei);
-    setzeWennFehlt(prog, "glExePf", mitSchraegstrich(z));
-    setzeWennFehlt(prog, "glPrjPf", mitSchraegstrich(z / "Projekte"));
-    setzeWennFehlt(prog, "glStmPf", mitSchraegstrich(z / "Stammdaten"));
-    setzeWennFehlt(prog, "glExpPf", mitSchraegstrich(z / "Export"));
-    setzeWennFehlt(prog, "glDruDokPf", mitSchraegstrich(z / "Druckdokumente"));
-    // The folders the file dialogs start in (plan-header templates, the
-    // archive without a project): with none set they would start wherever
-    // the process stands, another project's folder as like as not.
-    setzeWennFehlt(prog, "glDocVorlPf", mitSchraegstrich(z / "Dokumentvorlagen"));
-    setzeWennFehlt(prog, "glArchPf", mitSchraegstrich(z / "Archiv"));
     // The shipped document templates (the standard template NORMAL.ZTV and
     // the wizards' print templates) go into the template folder where they
     // are missing: a user's edited template stays.
@@ -172,9 +344,6 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
             return false;
         }
     }
-    // The messaging interface (address books over CardDAV or a local
-    // folder) is part of every installation.
-    setzeWennFehlt("SOFTWARE\\Microsoft\\Windows Messaging Subsystem", "OLEMessaging", "1");
     return true;
 }
 

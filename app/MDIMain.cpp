@@ -189,6 +189,9 @@ void MDIMain::Form_Load() {
     forms::setKeyToggleListener([this](int) { StatusBarUI.Refresh(); });
     project::setOpenProjektLink([this](const std::string& p) { OpenProjekt(p); });
     project::setPlanOeffnenLink([this] { menBearbeiten_Click(2); });
+    // The plan's menu bar hides the main one: its Extras menu offers the
+    // options all the same.
+    plan::setOptionenLink([this] { menExtras_Click(3); });
     // The RTF text editor and the note editor for the shared call wrappers.
     documents::installTextEditors();
     // The LV position search and explorer for the start module's openers.

@@ -313,6 +313,7 @@ void OptionenDaten::LoadDaten()
             PfadTabelle[k].Caption = lang::Sprache().ResS(defs[k].TextNr);
             PfadTabelle[k].Name = defs[k].Name;
             PfadTabelle[k].Wert = *defs[k].Global;
+            PfadBeimLaden[k] = PfadTabelle[k].Wert;
             PfadTabelle[k].Grau = defs[k].Grau;
         });
     }
@@ -410,6 +411,41 @@ void OptionenDaten::LoadDaten()
     });
 }
 
+std::string OptionenDaten::SpeicherHinweis(const std::vector<std::string>& fehler) const
+{
+    const auto zeilen = [](const std::vector<std::string>& namen) {
+        std::string z;
+        for (const std::string& n : namen)
+            z += "\r\n" + n;
+        return z;
+    };
+    std::string text;
+    const auto absatz = [&text](const std::string& t) { text += (text.empty() ? "" : "\r\n\r\n") + t; };
+    if (!NurFürSie.empty())
+        absatz("Folgende Änderungen gelten nur für Sie; die anderen Benutzer dieser Installation arbeiten weiter "
+               "mit den Ordnern des Administrators:" +
+               zeilen(NurFürSie));
+    if (!NurAdministrator.empty())
+        absatz("Folgende Einstellungen gelten für alle Benutzer dieser Installation; nur der Administrator kann "
+               "sie ändern. Sie bleiben, wie sie waren:" +
+               zeilen(NurAdministrator));
+    // The other refused settings, by their fields' captions where the
+    // catalogue has one.
+    std::vector<std::string> rest;
+    const auto& defs = pfadDefs();
+    for (const std::string& name : fehler) {
+        std::string anzeige = name;
+        for (std::size_t k = 0; k < defs.size(); ++k)
+            if (name == defs[k].Name)
+                anzeige = PfadTabelle[k].Caption.empty() ? name : PfadTabelle[k].Caption;
+        if (std::find(NurAdministrator.begin(), NurAdministrator.end(), anzeige) == NurAdministrator.end())
+            rest.push_back(anzeige);
+    }
+    if (!rest.empty())
+        absatz("Folgende Einstellungen konnten nicht gespeichert werden:" + zeilen(rest));
+    return text;
+}
+
 void OptionenDaten::schreiben(std::vector<std::string>& fehler, std::uint32_t hive, const std::string& key,
                               const std::string& name, const base::Variant& value)
 {
@@ -430,16 +466,43 @@ std::vector<std::string> OptionenDaten::SaveDaten()
     const std::uint32_t cu = HKEY_CURRENT_USER;
     const auto& defs = pfadDefs();
     // 1. folder rows
+    NurFürSie.clear();
+    NurAdministrator.clear();
     for (std::size_t k = 0; k < defs.size(); ++k) {
         schritt([&] {
             const std::string wert = PfadTabelle[k].Wert;
-            *defs[k].Global = wert;
+            const std::string& key = root(defs[k].Common);
             std::uint32_t hive = cu;
             if (k == 0)
                 hive = usrHomBeimBenutzer() ? cu : HKEY_LOCAL_MACHINE;
-            schreiben(f, hive, root(defs[k].Common), defs[k].Name, base::Variant(wert));
+            if (hive == HKEY_LOCAL_MACHINE) {
+                // The installation's value, for every user: stored only when
+                // changed, and only by who may change the installation.
+                if (wert == regText(HKEY_LOCAL_MACHINE, key, defs[k].Name)) {
+                    *defs[k].Global = wert;
+                    return;
+                }
+                const std::size_t vorher = f.size();
+                schreiben(f, hive, key, defs[k].Name, base::Variant(wert));
+                if (f.size() != vorher) {
+                    NurAdministrator.push_back(PfadTabelle[k].Caption);
+                    return;
+                }
+                *defs[k].Global = wert;
+                return;
+            }
+            *defs[k].Global = wert;
+            const std::size_t vorher = f.size();
+            schreiben(f, hive, key, defs[k].Name, base::Variant(wert));
             if (k == 8)
                 glTextbausteinPf = glAdrPf + "Textbausteine";
+            // A change of a folder the administrator sets for the
+            // installation is kept in the user's own settings: for him alone.
+            if (f.size() == vorher && wert != PfadBeimLaden[k]) {
+                const std::string maschine = regText(HKEY_LOCAL_MACHINE, key, defs[k].Name);
+                if (!maschine.empty() && maschine != wert)
+                    NurFürSie.push_back(PfadTabelle[k].Caption);
+            }
         });
     }
     // 2. user data

@@ -111,6 +111,7 @@ public:
 
     // ---- the dialog's values, one per control ----
     std::array<PfadZeile, 13> PfadTabelle;  // ListView1: caption and second column
+    std::array<std::string, 13> PfadBeimLaden;  // the folder values LoadDaten showed
     std::array<std::string, 9> E1;          // user page fields
     std::string L1_26;                      // the country's name
     std::int16_t CSSpin1 = 4;
@@ -146,7 +147,19 @@ public:
     void LoadDaten();
     // Writes every setting and its global, then updates the program. Returns
     // the value names that could not be written (empty: all stored).
+    // A machine-wide folder value (the user home folder, unless it lies
+    // with the user) is written only when it was changed; refused, it keeps
+    // its value and its caption goes to NurAdministrator. The captions of
+    // changed folder rows that the user's own settings hold and that differ
+    // from the machine-wide value go to NurFürSie.
     std::vector<std::string> SaveDaten();
+    // What the last SaveDaten tells the user, by the fields' captions: the
+    // changes that apply to him alone, those only the administrator may
+    // make, and the settings that could not be stored (fehler, as
+    // SaveDaten returned them). Empty when there is nothing to tell.
+    std::string SpeicherHinweis(const std::vector<std::string>& fehler) const;
+    std::vector<std::string> NurFürSie;
+    std::vector<std::string> NurAdministrator;
 
     // True when the screen reports a font of exactly this name.
     bool SchriftVorhanden(const std::string& name) const;

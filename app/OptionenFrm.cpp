@@ -782,13 +782,11 @@ void OptionenFrm::Form_Unload(std::int16_t&)
         const auto fehler = d_.SaveDaten();
         // Placement and the folder list's column widths; never fails.
         ui::L_FormLayoutSave(*this);
-        if (!fehler.empty()) {
-            // Settings the registry refused are named; the rest is stored.
-            std::string text = "Folgende Einstellungen konnten nicht gespeichert werden:";
-            for (const auto& n : fehler)
-                text += "\r\n" + n;
-            forms::MsgBox(text, forms::vbOKOnly + 48, forms::App().Title);
-        }
+        // Changes kept for this user alone, those only the administrator
+        // may make and settings the registry refused are named by their
+        // captions; the rest is stored.
+        if (const std::string text = d_.SpeicherHinweis(fehler); !text.empty())
+            forms::MsgBox(text, forms::vbOKOnly + (fehler.empty() ? 64 : 48), forms::App().Title);
         if (obenOhneRand(StmPfAtLoad) != obenOhneRand(core::glStmPf))
             forms::MsgBox("Da das Stammverzeichnis geändert wurde, muss das aktuelle Projekte geschlossen werden!",
                           forms::vbOKOnly, forms::App().Title);

@@ -7,12 +7,18 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
 #include "platform/files/CaseFold.h"
+#include "platform/files/Paths.h"
 #include "platform/forms/Runtime.h"
 #include "platform/base/Numeric.h"
 #include "platform/ini/Profile.h"
 #include "platform/registry/Registry.h"
 
 #include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace core {
 
@@ -257,6 +263,94 @@ void Reg_Copy_Key(const std::string& key)
             data = base::Variant(v.data);
         Reg_SetValueEx(user, name, static_cast<std::int32_t>(v.type), data);
     }
+}
+
+namespace {
+
+// The folder values of the two keys that a user's copy may follow.
+const std::vector<std::string>& ordnerWerte(const std::string& key)
+{
+    static const std::vector<std::string> common{"glUsrHom", "glTmpPf", "glAdrPf"};
+    static const std::vector<std::string> programm{"glExePf",    "glPrjPf",     "glStmPf", "glExpPf",
+                                                    "glDruDokPf", "glDocVorlPf", "glArchPf"};
+    static const std::vector<std::string> keine;
+    if (samePath(key, Common))
+        return common;
+    if (samePath(key, Programmschlüssel))
+        return programm;
+    return keine;
+}
+
+std::string textWert(registry::Hive hive, const std::string& key, const std::string& name)
+{
+    const auto v = registry::getValue(hive, key, name);
+    return v && (v->type == registry::REG_SZ || v->type == registry::REG_EXPAND_SZ) ? v->data : std::string();
+}
+
+// Whether this user may make files in the folder (or, when it is missing,
+// in the folder that would hold it).
+bool beschreibbar(const std::string& ordner)
+{
+    std::string p = ordner;
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) {
+        const std::size_t slash = p.find_last_of('/');
+        if (slash == std::string::npos)
+            return false;
+        p = slash == 0 ? "/" : p.substr(0, slash);
+    }
+    return ::access(p.c_str(), W_OK | X_OK) == 0;
+}
+
+} // namespace
+
+std::string EigenerOrdner(const std::string& name, const std::string& maschinenwert)
+{
+    if (!files::equalsNoCase(name, "glTmpPf") || maschinenwert.empty() ||
+        beschreibbar(registry::expandEnvironmentStrings(maschinenwert)))
+        return maschinenwert;
+    const std::string eigen = files::userCacheFolder() + "/custra/Temp/";
+    std::error_code ec;
+    std::filesystem::create_directories(eigen, ec);
+    ::chmod(eigen.c_str(), 0700);
+    return eigen;
+}
+
+void Reg_Follow_Machine_Folders(const std::string& key)
+{
+    const registry::Hive lm = registry::Hive::LocalMachine, cu = registry::Hive::CurrentUser;
+    const std::string kopien = key + "\\" + kMaschinenwerte;
+    for (const std::string& name : ordnerWerte(key)) {
+        const std::string maschine = textWert(lm, key, name);
+        if (maschine.empty())
+            continue;
+        const std::string benutzer = textWert(cu, key, name);
+        const auto kopie = registry::getValue(cu, kopien, name);
+        const std::string vorlage = kopie ? kopie->data : maschine;
+        const bool kopiert =
+            benutzer.empty() || benutzer == vorlage || benutzer == EigenerOrdner(name, vorlage);
+        const std::string neu = kopiert ? EigenerOrdner(name, maschine) : benutzer;  // else his own choice
+        try {
+            if (benutzer != neu)
+                registry::setValue(cu, key, name, registry::Value::string(neu));
+            if (!kopie || (kopiert && kopie->data != maschine))
+                registry::setValue(cu, kopien, name, registry::Value::string(maschine));
+        } catch (const base::RuntimeError&) {
+            return;  // his settings cannot be written: he keeps the copy he has
+        }
+    }
+}
+
+bool Reg_Folder_Chosen(const std::string& key, const std::string& name)
+{
+    const registry::Hive cu = registry::Hive::CurrentUser;
+    const std::string benutzer = textWert(cu, key, name);
+    const auto kopie = registry::getValue(cu, key + "\\" + kMaschinenwerte, name);
+    if (benutzer.empty() || !kopie)
+        return false;
+    return benutzer != kopie->data && benutzer != EigenerOrdner(name, kopie->data);
 }
 
 base::Variant Ini_GetValue(const std::string& section, const std::string& key, const std::string& deflt,

@@ -80,6 +80,27 @@ void Reg_EnumValues(std::uint32_t hive, const std::string& key, base::Variant& n
 // (the program key), shows "Fehlende Parameter" and ends the program.
 void Reg_Copy_Key(const std::string& key);
 
+// The folder values of key (Common or the program key) that the user never
+// chose himself follow the machine-wide ones: the copies made at his first
+// start do not hide an administrator's later change. The subkey
+// kMaschinenwerte of the user's key records each machine-wide value as it
+// was copied; a user value equal to that copy (or empty) is a copy and is
+// brought up to the machine-wide value, any other is the user's choice and
+// stays. A machine-wide folder the user may not write (the temporary
+// folder in a program folder of another owner) is copied as his own folder
+// instead (EigenerOrdner). A user value from before the record counts as a
+// copy when it equals the machine-wide one.
+void Reg_Follow_Machine_Folders(const std::string& key);
+// The subkey of the record.
+inline constexpr const char* kMaschinenwerte = "Maschinenwerte";
+// True when the user's folder value of key differs from the machine-wide
+// value it was copied from: he chose it himself.
+bool Reg_Folder_Chosen(const std::string& key, const std::string& name);
+// The folder the user uses for the machine-wide folder value: the value
+// itself, except a temporary folder he may not write, for which his own
+// (<user cache folder>/custra/Temp/, made 0700).
+std::string EigenerOrdner(const std::string& name, const std::string& maschinenwert);
+
 // One INI value (at most 254 characters, blanks and NULs trimmed),
 // converted by the type code: "I" 16-bit, "L" 32-bit, "S" single, "D"
 // double (locale format; integers rounded half to even); any other code,

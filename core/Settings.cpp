@@ -423,6 +423,9 @@ bool G_Init(float fontSize)
     trace3("Searching for program registry keys");
     if (text(HKEY_CURRENT_USER, Programmschlüssel, "glPrjPf").empty())
         Reg_Copy_Key(Programmschlüssel);
+    // The folders he never chose himself follow the administrator's.
+    Reg_Follow_Machine_Folders(Common);
+    Reg_Follow_Machine_Folders(Programmschlüssel);
 
     TakeOverPrevVersionUserSettings();
     G_InitZeichensaetze();

@@ -5,6 +5,7 @@
 #include "diagnostics/DiagUtils.h"
 #include "diagnostics/DiagvelDoc.h"
 #include "native/utilor/Utilor.h"
+#include "platform/base/Strings.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
 #include "platform/files/FileSystem.h"
@@ -104,7 +105,16 @@ void sendMail(const CDiagvelDoc& doc, const std::string& subject, const std::str
 {
     ArrayOwner p{stringArray(paths)}, n{stringArray(names)};
     const std::string name = base::toAnsi(doc.m_strHotlineMailName);
-    const std::string address = base::toAnsi(doc.m_strHotlineMailAddress);
+    // The hot-line's name goes with its address ("Name" <address>), as the
+    // mail program shows the recipient; a name that would break that form,
+    // or none, leaves the address alone.
+    std::string address = doc.m_strHotlineMailAddress;
+    if (address.size() > 5 && base::UCase(address.substr(0, 5)) == "SMTP:")
+        address = address.substr(5);
+    const std::string hotline = base::Trim(doc.m_strHotlineMailName);
+    if (!address.empty() && !hotline.empty() && hotline.find_first_of("\"<>\r\n\\") == std::string::npos)
+        address = "\"" + hotline + "\" <" + address + ">";
+    address = base::toAnsi(address);
     const std::string s = base::toAnsi(subject), b = base::toAnsi(body);
     const std::int32_t result = SendMailEx(name.c_str(), address.c_str(), s.c_str(), b.c_str(), &p.a, &n.a, 4);
     if (result != 1 && result != 0)

@@ -239,7 +239,7 @@ bool CDiagvelDoc::OnNewDocument()
     s.m_strSystemDirectory = SystemFolder();
     s.m_strIEVersion = defaultBrowser();
     if (s.m_strIEVersion.empty())
-        s.m_strIEVersion = "Falsche Version oder nicht installiert!";
+        s.m_strIEVersion = "Kein Standard-Webbrowser eingerichtet";
     // No .NET Framework here: the report hides the line.
     s.m_strDotNetVersions = "n.a.";
 

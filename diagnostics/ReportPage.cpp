@@ -2,6 +2,8 @@
 // printers, painted anew on every paint and every printed page.
 #include "diagnostics/ReportPage.h"
 
+#include "platform/base/Strings.h"
+
 #include "core/Tracing.h"
 #include "diagnostics/DiagUtils.h"
 #include "diagnostics/DiagvelDoc.h"
@@ -87,7 +89,9 @@ int CDiagvelDoc::DrawReport(gfx::Canvas& dc) const
         dc.textOut(value, y, v);
     };
 
-    dc.textOut(label, y, "Diagnose der installierten Zelm-Produkte (Fax Nr. " + m_strHotlineFaxNumber + ")");
+    // The hot-line's fax number where the control file names one.
+    const std::string fax = base::Trim(m_strHotlineFaxNumber);
+    dc.textOut(label, y, "Diagnose der installierten Zelm-Produkte" + (fax.empty() ? std::string() : " (Fax Nr. " + fax + ")"));
     AdvanceReportLine(dc, y, 1.2);
 
     dc.selectFont(text);

@@ -51,6 +51,18 @@ const char* const kAnsichtFilter = "Ansicht-Dateien(*.PSGA)|*.PSGA";
 
 } // namespace
 
+namespace {
+
+std::function<void()>& optionenLink()
+{
+    static std::function<void()> link;
+    return link;
+}
+
+} // namespace
+
+void setOptionenLink(std::function<void()> link) { optionenLink() = std::move(link); }
+
 void SGBZPlanBearb02Frm::AustauschMenuesFreigeben()
 {
     // Single positions come through the template-copy window, which
@@ -62,6 +74,7 @@ void SGBZPlanBearb02Frm::AustauschMenuesFreigeben()
     const PlanDruckLink& druck = planDruckLink();
     // The plan-header editor belongs to the plan printing windows.
     menExt(7).setEnabled(static_cast<bool>(druck.PlankopfBearbeiten));
+    menExt(9).setEnabled(static_cast<bool>(optionenLink()));
     menDruck(0).setEnabled(static_cast<bool>(druck.SiGePlanDrucken));
     menDruck(1).setEnabled(static_cast<bool>(druck.AuszuschreibendePosDrucken));
     menDruck(3).setEnabled(static_cast<bool>(druck.BauzeitenplanDrucken));
@@ -102,6 +115,10 @@ void SGBZPlanBearb02Frm::menExt_Click(int16_t Index)
     case 7:
         if (const PlanDruckLink& druck = planDruckLink(); druck.PlankopfBearbeiten)
             meldend("PlankopfBearbeiten", [&druck] { druck.PlankopfBearbeiten(); });
+        return;
+    case 9:
+        if (const auto& optionen = optionenLink())
+            optionen();
         return;
     default:
         return;  // separators

@@ -157,8 +157,9 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
     for (int16_t i = 0; i <= 3; ++i)
         item(menDruck, menDru, i, dru[i]);
     const char* ext[] = {"Ansicht &laden ...", "Ansicht &speichern ...", "-", "E&xcel Export...", "Excel &Import...",
-                         "&MS-Project Export ...", "-", "&Benutzerdefinierte Planköpfe bearbeiten ..."};
-    for (int16_t i = 0; i <= 7; ++i)
+                         "&MS-Project Export ...", "-", "&Benutzerdefinierte Planköpfe bearbeiten ...", "-",
+                         "&Optionen"};
+    for (int16_t i = 0; i <= 9; ++i)
         item(menExt, menExtras, i, ext[i]);
     menPop1.setVisible(false);
     menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) { menBearbeiten_Click(i); });

@@ -382,5 +382,9 @@ extern forms::FormRef<SGBZPlanBearb02Frm> gSGBZPlanBearb02;
 // Opens the plan editor for AktProjekt (main window, quick menu, project
 // window); true when the window is shown.
 bool SGBZPlanBearb02Oeffnen();
+// The program's options dialog ("Extras > Optionen" of the main window,
+// whose menu bar the plan's replaces while the plan is shown): the plan's
+// Extras menu offers it when the main window has set it.
+void setOptionenLink(std::function<void()> link);
 
 } // namespace plan

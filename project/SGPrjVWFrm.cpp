@@ -6,12 +6,14 @@
 #include "project/PSGKopf.h"
 #include "project/Projektdateien.h"
 
+#include "core/DB_Inhaber.h"
 #include "core/MainWindowLink.h"
 #include "platform/forms/CommonDialog.h"
 #include "core/Settings.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
+#include "platform/files/FileHandle.h"
 #include "platform/files/Paths.h"
 
 #include <algorithm>
@@ -31,6 +33,35 @@ std::function<void(const std::string&)>& openLink()
 const std::string kTitel = "Projektverwaltung";
 
 std::string ordner() { return files::withTrailingSlash(core::glPrjPf); }
+
+// Why the project's files cannot be deleted now: one of them is open, on
+// another workstation (named by the holder's note beside the file: user,
+// computer, since), in this program, or in a program that left no note;
+// empty when none is open.
+std::string warumNichtLoeschbar(const std::string& basis, const std::string& name)
+{
+    for (const std::string& datei : PrjDateienVorhanden(basis)) {
+        if (!files::isFileInUse(datei))
+            continue;
+        const std::string vorne = "Das Projekt \"" + name + "\" kann nicht gelöscht werden: ";
+        const std::string hinten = "\r\nEs wurde nichts gelöscht.";
+        core::DB_Inhaber i;
+        if (core::DB_InhaberLesen(datei + ".owner~", i)) {
+            const core::DB_InhaberStand stand = core::DB_InhaberPruefen(i);
+            if (stand == core::DB_InhaberStand::Selbst)
+                return vorne + "Es ist in diesem Programm geöffnet. Schließen Sie es zuerst." + hinten;
+            const std::string wer = i.benutzer.empty() ? i.anmeldung : i.benutzer;
+            if (stand != core::DB_InhaberStand::Beendet && !wer.empty())
+                return vorne + "Es ist auf einem anderen Arbeitsplatz geöffnet, von " + wer +
+                       (i.rechner.empty() ? std::string() : " auf dem Rechner " + i.rechner) +
+                       (i.seit.empty() ? std::string() : " seit " + i.seit) + " (Datei " +
+                       files::fileNameOf(datei) + ")." + hinten;
+        }
+        return vorne + "Die Datei " + files::fileNameOf(datei) +
+               " ist in einem anderen Programm geöffnet, das nicht sagt, wer es ist." + hinten;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -213,10 +244,26 @@ void SGPrjVWFrm::befehl(int16_t index)
         return;  // a failure has shown its own message
     }
     case Loeschen: {
+        // A project a colleague has open is left whole: no file of it is
+        // deleted, and nothing of this user's work is closed.
+        if (const std::string warum = warumNichtLoeschbar(basis, name); !warum.empty()) {
+            forms::MsgBox(warum, forms::vbExclamation, kTitel);
+            return;
+        }
         if (forms::MsgBox("Soll das Projekt \"" + name + "\" mit allen Dateien gelöscht werden?",
                           forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2, kTitel) != forms::vbYes)
             return;
-        PrjLoeschen(basis);
+        try {
+            PrjLoeschen(basis);
+        } catch (const base::RuntimeError& e) {
+            // Opened meanwhile, or a file refused: said in words, and what
+            // is left stays in the list.
+            const std::string warum = warumNichtLoeschbar(basis, name);
+            forms::MsgBox(!warum.empty() ? warum
+                                         : "Das Projekt \"" + name + "\" konnte nicht vollständig gelöscht werden: " +
+                                               e.description(),
+                          forms::vbExclamation, kTitel);
+        }
         ListeFuellen();
         return;
     }

@@ -155,8 +155,35 @@ void Error01Frm::PrintProtocol()
     p.EndDoc();
 }
 
+namespace {
+
+// A file that another holder keeps writers out of (error 70, said in words
+// by the engine: the file and, where its note names one, the colleague and
+// his computer). That is no fault of the program: it is told as a message
+// in German, with the full sentence and without the procedure rows, and may
+// be tried again once the colleague has closed it.
+bool vonAnderemGehalten(const core::EngineErrorReport& report)
+{
+    const std::string ende = "kann nicht geöffnet werden.";
+    return report.errorGiven && report.errorNumber == 70 && report.errorText.rfind("Die Datei ", 0) == 0 &&
+           report.errorText.size() > ende.size() &&
+           report.errorText.compare(report.errorText.size() - ende.size(), ende.size(), ende) == 0;
+}
+
+} // namespace
+
 std::int16_t ShowErrorDialog(const core::EngineErrorReport& report)
 {
+    if (vonAnderemGehalten(report)) {
+        const bool wiederholbar = report.Buttons.size() > 1 && report.Buttons[1] == '1';
+        const std::string text = report.errorText + (wiederholbar ? "\r\n\r\nWiederholen Sie, sobald die Datei dort "
+                                                                    "geschlossen ist."
+                                                                  : std::string());
+        const int antwort = forms::MsgBox(text, (wiederholbar ? forms::vbRetryCancel : forms::vbOKOnly) +
+                                                    forms::vbExclamation,
+                                          "Datei in Bearbeitung");
+        return wiederholbar && antwort == forms::vbRetry ? core::ErrAntwWiederholen : core::ErrAntwAbbrechen;
+    }
     Error01Frm& f = *gError01Frm;
     if (report.errorGiven)
         f.setErrObj(report.errorNumber, report.errorText);

@@ -7,6 +7,7 @@
 #include "platform/files/Process.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/Types.h"
+#include "update/InstallationLock.h"
 #include "update/NovalinkStart.h"
 #include "update/UpdateProtocol.h"
 
@@ -282,6 +283,22 @@ bool NovalinkFrm::startSteps()
                 }
         if (!others.empty())
             return stop("Novalink wird bereits ausgeführt!\r\n" + others);
+        // One update run per installation, whichever road its client came
+        // by (the install service, a program's menu, by hand): the lock on
+        // the program folder, held until this client ends.
+        std::string holder;
+        if (!installationLock_.take(programFolder, holder))
+            return stop("Ein Update dieser Installation wird bereits durchgeführt!\r\n\r\n" + holder);
+    }
+    // The program that handed over to this client (the menu's program,
+    // which ends once the client runs: the one that started it, or under
+    // the service the caller the service names) is not one that still has
+    // to end.
+    std::vector<int> handingOver = files::ancestorProcesses();
+    if (const char* caller = std::getenv("CUSTRA_CALLER_PID"); serviceMode_ && caller) {
+        const std::string pid = caller;
+        if (!pid.empty() && pid.size() < 10 && pid.find_first_not_of("0123456789") == std::string::npos)
+            handingOver.push_back(std::stoi(pid));
     }
     while (true) {
         bool running = false;
@@ -294,6 +311,8 @@ bool NovalinkFrm::startSteps()
                 continue;
             }
             for (const files::RunningProgram& r : files::processesOf(programFolder + p)) {
+                if (std::find(handingOver.begin(), handingOver.end(), r.pid) != handingOver.end())
+                    continue;
                 running = true;
                 blocking += "\r\n" + p + " (Benutzer " + r.user + ", Prozess " + std::to_string(r.pid) + ")";
             }

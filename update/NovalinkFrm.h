@@ -13,6 +13,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/http/Http.h"
 #include "update/NovalinkSettings.h"
+#include "update/InstallationLock.h"
 #include "update/UpdateRun.h"
 #include "update/UtilorBinding.h"
 
@@ -91,6 +92,7 @@ private:
     std::string libraryFailure_;
     std::string endReason_;  // why the start ended the client
     std::optional<UtilorFunctions> utilor_;
+    InstallationLock installationLock_;  // held from the start checks until the client ends
     std::string progName_, exeName_, progVersion_, luStartPrg_, luUpdateArt_, osText_;
     bool serviceMode_ = false;
     bool terminalServer_ = false;

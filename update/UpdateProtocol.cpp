@@ -2,6 +2,8 @@
 // protocol.
 #include "update/UpdateProtocol.h"
 
+#include <algorithm>
+
 #include "platform/base/CivilDays.h"
 #include "platform/base/Strings.h"
 #include "platform/ini/Profile.h"
@@ -341,6 +343,50 @@ CommentFit trustedCommentFits(std::string_view comment, const UpdateFileEntry& e
     if (comment == trustedCommentFor(e.fileName, e.targetKey, e.version, e.date + " " + e.time))
         return CommentFit::Fits;
     return CommentFit::OtherEntry;
+}
+
+std::string commentMismatch(std::string_view comment, const UpdateFileEntry& e)
+{
+    const std::string vorne = "Die Signatur der Datei " + e.fileName + " ";
+    // The fields in their order; each once, none unknown.
+    const char* const keys[] = {"file", "target", "version", "date"};
+    std::string values[4];
+    bool seen[4] = {false, false, false, false};
+    std::size_t at = 0;
+    while (at <= comment.size()) {
+        const std::size_t tab = std::min(comment.find('\t', at), comment.size());
+        const std::string_view field = comment.substr(at, tab - at);
+        const std::size_t colon = field.find(':');
+        int k = -1;
+        for (int i = 0; i < 4 && colon != std::string_view::npos; ++i)
+            if (field.substr(0, colon) == keys[i])
+                k = i;
+        if (k < 0 || seen[k])
+            return vorne + "trägt einen Kommentar, der nicht verstanden wird (\"" + std::string(comment) + "\").";
+        seen[k] = true;
+        values[k] = std::string(field.substr(colon + 1));
+        at = tab + 1;
+    }
+    if (!seen[0] || !seen[1] || !seen[2])
+        return vorne + "trägt einen Kommentar, der nicht verstanden wird (\"" + std::string(comment) + "\").";
+    const auto oder = [](const std::string& v) { return v.empty() ? std::string("keine") : v; };
+    std::vector<std::string> teile;
+    if (values[0] != e.fileName)
+        teile.push_back("die Datei " + values[0]);
+    if (values[1] != e.targetKey)
+        teile.push_back("das Ziel " + oder(values[1]) + " statt " + oder(e.targetKey));
+    if (values[2] != e.version)
+        teile.push_back((values[2].empty() ? std::string("keine Version") : "die Version " + values[2]) + " statt " +
+                        (e.version.empty() ? std::string("keiner") : e.version));
+    const std::string datum = e.date + " " + e.time;
+    if (seen[3] && values[3] != datum)
+        teile.push_back("das Datum " + oder(values[3]) + " statt " + datum);
+    if (teile.empty())  // every field fits: the comment differs in its form only
+        return vorne + "trägt einen Kommentar, der nicht verstanden wird (\"" + std::string(comment) + "\").";
+    std::string text = vorne + "gilt für ";
+    for (std::size_t i = 0; i < teile.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == teile.size() ? " und " : ", ") + teile[i];
+    return text + ".";
 }
 
 }  // namespace novalink

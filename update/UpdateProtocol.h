@@ -137,6 +137,11 @@ enum class CommentFit {
     DateMissing,  // an entry without a version whose comment carries no date
 };
 CommentFit trustedCommentFits(std::string_view comment, const UpdateFileEntry& e);
+// Why a comment that is OtherEntry does not fit the entry, as the sentence
+// the run's log gives: "Die Signatur der Datei <name> gilt für <each field
+// that differs, with the signed and the offered value>." (the file name,
+// the target, the version, the date), or that its text is not understood.
+std::string commentMismatch(std::string_view comment, const UpdateFileEntry& e);
 // True when a fitting comment carries the entry's date (it is signed).
 bool trustedCommentHasDate(std::string_view comment);
 

@@ -553,8 +553,7 @@ RunResult UpdateRun::run()
         else if (fit == CommentFit::DateMissing)
             refusal = "Die Signatur der Datei " + name + " nennt kein Datum (die Datei hat keine Version).";
         else if (fit == CommentFit::OtherEntry)
-            refusal = "Die Signatur der Datei " + name + " gilt für eine andere Datei, ein anderes Ziel, eine andere "
-                      "Version oder ein anderes Datum.";
+            refusal = commentMismatch(sig->trustedComment, e);
         else if (!verifier->verify())
             refusal = "Die Signatur der Datei " + name + " ist ungültig.";
         // A signed file must not bring back an older offer than the installed

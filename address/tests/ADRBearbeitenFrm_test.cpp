@@ -5,6 +5,7 @@
 #include "AdressTestSupport.h"
 
 #include "address/ADRBearbeitenFrm.h"
+#include "core/DB_Inhaber.h"
 #include "controls/entrel/Entrel.h"
 #include "lang/MessageBoxLink.h"
 #include "address/ADRSuchen3Frm.h"
@@ -165,11 +166,9 @@ TEST_F(AdressFensterTest, ARecordLockedElsewhereIsShownReadOnlyAndNeverWritten)
     EXPECT_TRUE(f.menB(5).Enabled());  // searching stays
     EXPECT_FALSE(f.ToBa1.Tools().Item(base::Variant(std::string("ID_Del"))).Enabled());
     ASSERT_FALSE(status.texte.empty());
-    const std::string erwartet = "6:" + lang::YQ4AllgemCls::S_ErsetzeMehrfach(
-                                            lang::Sprache().ResS(26210),
-                                            std::vector<base::Variant>{base::Variant(std::string("OTHER"))});
+    // Without a note of the holder: his id and the address.
+    const std::string erwartet = "6:Die Adresse AAA wird vom Benutzer OTHER bearbeitet und kann nur gelesen werden.";
     EXPECT_EQ(status.texte.back(), erwartet);
-    EXPECT_NE(erwartet.find("OTHER"), std::string::npos);
     f.Im(3).setText("Neu");
     f.StoreADR();
     EXPECT_EQ(record(3), vorher);
@@ -264,10 +263,16 @@ TEST_F(AdressFensterTest, ASecondInstanceOfTheSameUserIsKeptApartAndNeverOverwri
     address::ADRBearbeitenFrm& f = öffnen();
     EXPECT_TRUE(f.Im(3).ctrl().ReadOnly());
     EXPECT_FALSE(f.menB(3).Enabled());
-    const std::string erwartet = "6:" + lang::YQ4AllgemCls::S_ErsetzeMehrfach(
-                                            lang::Sprache().ResS(26210),
-                                            std::vector<base::Variant>{base::Variant(std::string("TESTER"))});
-    EXPECT_NE(std::find(status.texte.begin(), status.texte.end(), erwartet), status.texte.end());
+    // Who holds it, from his note beside the store: the user, his computer
+    // and since when.
+    core::DB_Inhaber notiz;
+    ASSERT_TRUE(core::DB_InhaberLesen(dir + "STAMM___.ADR.414141.lock~", notiz));
+    const std::string erwartet = "6:Die Adresse AAA wird seit " + notiz.seit + " vom Benutzer TESTER auf dem Rechner " +
+                                 notiz.rechner + " bearbeitet und kann nur gelesen werden.";
+    EXPECT_FALSE(notiz.seit.empty());
+    EXPECT_FALSE(notiz.rechner.empty());
+    EXPECT_NE(std::find(status.texte.begin(), status.texte.end(), erwartet), status.texte.end())
+        << (status.texte.empty() ? std::string() : status.texte.back());
     ASSERT_EQ(write(weiter[1], "W", 1), 1);
     ASSERT_TRUE(warten(fertig[0]));
     f.Im(3).setText("Zweite");

@@ -2,7 +2,9 @@
 //   KorvaneEinrichten <build bin folder> [<target folder>]
 // The target defaults to the user's data folder + "/custra/Korvane".
 // What it placed in the program folder it records in .novalink-stand, as
-// the update client records what it installs.
+// the update client records what it installs. What it carried over from an
+// earlier installation's settings, and what it could not, it tells on
+// stderr; the program folder's path goes to stdout.
 #include "app/Einrichtung.h"
 #include "native/utilor/Utilor.h"
 #include "platform/files/Paths.h"
@@ -21,8 +23,12 @@ int main(int argc, char** argv) {
     }
     std::string ziel = argc > 2 ? argv[2] : files::joinPath(files::userDataFolder(), "custra/Korvane");
     std::string fehler;
-    std::vector<std::string> platziert;
-    if (!app::ProgrammordnerEinrichten(argv[1], ziel, fehler, &platziert)) {
+    std::vector<std::string> platziert, meldungen;
+    const bool ok = app::ProgrammordnerEinrichten(argv[1], ziel, fehler, &platziert, &meldungen);
+    // What was carried over from an earlier installation, and what not.
+    for (const std::string& m : meldungen)
+        std::fprintf(stderr, "%s\n", m.c_str());
+    if (!ok) {
         std::fprintf(stderr, "KorvaneEinrichten: %s\n", fehler.c_str());
         return 1;
     }

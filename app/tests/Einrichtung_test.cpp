@@ -87,6 +87,70 @@ TEST(Einrichtung, TheInstallationRegistersTheMessagingInterface)
     EXPECT_EQ(hive.find("\"OLEMessaging\"=\"1\"", key), hive.find('"', key)) << hive;
 }
 
+// The set-up into another program folder than the earlier installation's,
+// whose machine-wide settings lie in the administrator's own registry
+// folder: the program folder is the new one and the old one is named; the
+// trusted key comes along from the old program folder; a CA file that is
+// gone is named and its value not carried; what it tells lists each. A damaged earlier hive is named
+// and left as it is, and the set-up goes on.
+TEST(Einrichtung, AnEarlierInstallationsSettingsAreCarriedAndWhatCannotBeIsNamed)
+{
+    base::test::TempFolder ordner("einrichtung");
+    const fs::path tmp = ordner.path();
+    const RegistryFolder reg(tmp / "admin-reg");
+    const char* altMaschine = std::getenv("CUSTRA_MACHINE_REGISTRY_DIR");
+    const std::optional<std::string> gemerkt = altMaschine ? std::optional<std::string>(altMaschine) : std::nullopt;
+    setenv("CUSTRA_MACHINE_REGISTRY_DIR", (tmp / "Neu" / "registry").c_str(), 1);
+    const fs::path alt = tmp / "Alt";
+    fs::create_directories(alt);
+    fs::create_directories(tmp / "admin-reg");
+    std::ofstream(alt / "buero.pub") << "untrusted comment: minisign public key\nRWQ=\n";
+    const std::string datei = (tmp / "admin-reg" / "HKEY_LOCAL_MACHINE.reg").string();
+    std::ofstream(datei, std::ios::binary)
+        << "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\ING. ZELM - Die Quillmarode GmbH\\Common]\r\n"
+           "\"LUServer(1)\"=\"updates.buero.example\"\r\n\"LUTrustedKey\"=\"buero.pub\"\r\n\"MailCaFile\"=\""
+        << (tmp / "weg.pem").string()
+        << "\"\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\ING. ZELM - Die Quillmarode GmbH\\Zelm Custra\\4.0]\r\n"
+           "\"glExePf\"=\""
+        << alt.string() << "/\"\r\n\r\n";
+    std::string fehler;
+    std::vector<std::string> meldungen;
+    const std::string neu = (tmp / "Neu").string();
+    ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", neu, fehler, nullptr, &meldungen)) << fehler;
+    const std::vector<std::string> erwartet{
+        "Die maschinenweiten Einstellungen der früheren Installation (" + datei + ") wurden übernommen:",
+        "  Common\\LUServer(1)",
+        "  Common\\LUTrustedKey",
+        "  die Datei buero.pub aus " + alt.string() + "/",
+        "Nicht übernommen:",
+        "  Zelm Custra\\4.0\\glExePf: der Programmordner ist nun " + neu + "/ (früher " + alt.string() + "/)",
+        "  Common\\MailCaFile: die Datei " + (tmp / "weg.pem").string() + " fehlt",
+        "Die frühere Datei heißt nun " + datei + ".übernommen.",
+    };
+    EXPECT_EQ(meldungen, erwartet);
+    EXPECT_EQ(lies(tmp / "Neu" / "buero.pub"), lies(alt / "buero.pub"));
+    const std::string hive = lies(tmp / "Neu" / "registry" / "HKEY_LOCAL_MACHINE.reg");
+    EXPECT_NE(hive.find("\"glExePf\"=\"" + neu + "/\""), std::string::npos) << hive;
+    EXPECT_NE(hive.find("\"LUServer(1)\"=\"updates.buero.example\""), std::string::npos) << hive;
+    EXPECT_EQ(hive.find("MailCaFile"), std::string::npos) << hive;  // its file is gone
+
+    // A damaged earlier hive: named, left, the set-up goes on.
+    std::ofstream(datei, std::ios::binary) << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Falsch]\r\n";
+    meldungen.clear();
+    ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", neu, fehler, nullptr, &meldungen)) << fehler;
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].rfind("Die maschinenweiten Einstellungen der früheren Installation in " + datei +
+                                     " können nicht gelesen werden (",
+                                 0),
+              0u)
+        << meldungen[0];
+    EXPECT_TRUE(fs::exists(datei));
+    if (gemerkt)
+        setenv("CUSTRA_MACHINE_REGISTRY_DIR", gemerkt->c_str(), 1);
+    else
+        unsetenv("CUSTRA_MACHINE_REGISTRY_DIR");
+}
+
 // The template folder gets the standard template that every new document
 // starts from and the print templates the serial-letter and label wizards
 // open: own text documents (compound files) that the text server loads.

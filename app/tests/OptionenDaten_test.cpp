@@ -159,7 +159,13 @@ TEST_F(OptionenDatenTest, SettingThatCannotBeWrittenIsReportedAndTheRestIsStored
     OptionenDaten d(u);
     d.LoadDaten();
     d.E1[7] = "maria@example.at";
+    // The installation's value unchanged is not written at all.
+    registry::setValue(Hive::LocalMachine, core::Common, "glUsrHom", registry::Value::string(core::glUsrHom));
+    EXPECT_EQ(d.SaveDaten(), std::vector<std::string>{});
+    d.PfadTabelle[0].Wert = "/home/neu/";
     EXPECT_EQ(d.SaveDaten(), std::vector<std::string>{"glUsrHom"});
+    EXPECT_EQ(d.NurAdministrator, std::vector<std::string>{d.PfadTabelle[0].Caption});
+    EXPECT_NE(core::glUsrHom, "/home/neu/");
     EXPECT_EQ(reg(Hive::CurrentUser, core::Common, "UserEmail"), "maria@example.at");
 }
 

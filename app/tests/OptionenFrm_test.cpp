@@ -233,22 +233,62 @@ TEST_F(OptionenFrmTest, AFailingLoadStepIsReportedOnceAndTheDialogStillOpens)
     ui.click(f.cmdBeenden(0));
 }
 
-TEST_F(OptionenFrmTest, SettingTheRegistryRefusesIsNamedToTheUser)
+// A user who may not change the installation's settings changes the user
+// home folder (the installation's, for every user) and the project folder
+// (kept in his own settings): the box says by the fields' captions that
+// the one is the administrator's to change and stays, the other applies to
+// him alone. No value name reaches the box.
+TEST_F(OptionenFrmTest, ChangesForTheUserAloneAndForTheAdministratorAreToldByCaption)
 {
+    registry::setValue(Hive::LocalMachine, core::Programmschlüssel, "glPrjPf",
+                       registry::Value::string(dir() + "/buero/Projekte/"));
     u.Schreiben = [](std::uint32_t hive, const std::string& k, const std::string& n, const base::Variant& v) {
         return hive != core::HKEY_LOCAL_MACHINE && EinstellungSchreiben(hive, k, n, v);
     };
-    OptionenFrm f(u);
-    forms::Load(f);
-    f.E1(7).setText("maria@example.at");
-    ui.answerMsgBox(1, "nicht gespeichert");
-    ui.click(f.cmdBeenden(1));
-    EXPECT_FALSE(f.isLoaded());
-    auto boxes = ui.messageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find("nicht gespeichert"), std::string::npos);
-    EXPECT_NE(boxes[0].text.find("glUsrHom"), std::string::npos);
-    EXPECT_EQ(reg(Hive::CurrentUser, core::Common, "UserEmail"), "maria@example.at");
+    const std::string nurFürSie = "Folgende Änderungen gelten nur für Sie; die anderen Benutzer dieser Installation "
+                                  "arbeiten weiter mit den Ordnern des Administrators:\r\nProjektverzeichnis";
+    const std::string nurAdministrator = "Folgende Einstellungen gelten für alle Benutzer dieser Installation; nur der "
+                                         "Administrator kann sie ändern. Sie bleiben, wie sie waren:\r\n"
+                                         "Benutzerverzeichnis";
+    const struct Fall {
+        const char* name;
+        std::vector<int> zeilen;  // the folder rows changed
+        std::string text;         // the box, "" none
+        int stil;
+    } fälle[] = {
+        {"nothing changed", {}, "", 0},
+        {"both", {0, 2}, nurFürSie + "\r\n\r\n" + nurAdministrator, 48},
+        {"project folder", {2}, nurFürSie, 64},
+        {"user home folder", {0}, nurAdministrator, 48},
+    };
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.name);
+        const std::string usrHom = core::glUsrHom;
+        OptionenFrm f(u);
+        forms::Load(f);
+        f.E1(7).setText("maria@example.at");
+        for (int z : c.zeilen)
+            setOrdner(f, z, dir() + "/" + c.name + std::to_string(z) + "/");
+        const auto vorher = ui.messageBoxes().size();
+        if (!c.text.empty())
+            ui.answerMsgBox(1, c.text);
+        ui.click(f.cmdBeenden(1));
+        EXPECT_FALSE(f.isLoaded());
+        const auto boxes = ui.messageBoxes();
+        if (c.text.empty()) {
+            EXPECT_EQ(boxes.size(), vorher);
+        } else {
+            ASSERT_EQ(boxes.size(), vorher + 1);
+            EXPECT_EQ(boxes.back().text, c.text);
+            EXPECT_EQ(boxes.back().style, c.stil);
+            EXPECT_EQ(boxes.back().text.find("gl"), std::string::npos);
+        }
+        // The refused value stays as it was, in the program too.
+        EXPECT_EQ(core::glUsrHom, usrHom);
+        EXPECT_EQ(reg(Hive::CurrentUser, core::Common, "UserEmail"), "maria@example.at");
+        if (std::find(c.zeilen.begin(), c.zeilen.end(), 2) != c.zeilen.end())
+            EXPECT_EQ(reg(Hive::CurrentUser, core::Programmschlüssel, "glPrjPf"), dir() + "/" + c.name + "2/");
+    }
 }
 
 TEST_F(OptionenFrmTest, FolderChoiceChangesTheRowAndOkStoresIt)

@@ -168,6 +168,64 @@ TEST_F(RegAccessTest, CopyKeyOverwritesSameNamesAndKeepsOthers)
     EXPECT_FALSE(registry::getValue(Hive::CurrentUser, Common, "Liste"));
 }
 
+// A folder value the user never chose follows the administrator's later
+// change; one he chose stays his; the record beside his values tells the
+// one from the other. Values that are no folders are left alone.
+TEST_F(RegAccessTest, FolderValuesTheUserNeverChoseFollowTheMachineWideOnes)
+{
+    const auto benutzer = [](const std::string& key, const std::string& name) {
+        const auto v = registry::getValue(Hive::CurrentUser, key, name);
+        return v ? v->data : std::string("(fehlt)");
+    };
+    const auto maschine = [](const std::string& key, const std::string& name, const std::string& wert) {
+        registry::setValue(Hive::LocalMachine, key, name, Value::string(wert));
+    };
+    struct Fall {
+        const char* name;
+        std::string key, wert;
+        const char* vorher;     // the user's value before the first start with the record, "" none
+        const char* maschine1;  // the machine-wide value then
+        const char* maschine2;  // after the administrator's change
+        const char* danach;     // the user's value at his next start
+        bool gewählt;
+    } fälle[] = {
+        {"copied at the first start", Programmschlüssel, "glPrjPf", "/buero/alt/", "/buero/alt/", "/buero/neu/",
+         "/buero/neu/", false},
+        {"chosen by the user", Programmschlüssel, "glPrjPf", "/home/anna/prj/", "/buero/alt/", "/buero/neu/",
+         "/home/anna/prj/", true},
+        {"missing", Common, "glAdrPf", "", "/buero/adr/", "/buero/adr2/", "/buero/adr2/", false},
+        {"not a folder", Common, "glBeep", "-1", "0", "0", "-1", false},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        registry::deleteTree(Hive::CurrentUser, "Software");
+        registry::deleteTree(Hive::LocalMachine, "Software");
+        if (*f.vorher)
+            registry::setValue(Hive::CurrentUser, f.key, f.wert, Value::string(f.vorher));
+        maschine(f.key, f.wert, f.maschine1);
+        Reg_Follow_Machine_Folders(f.key);
+        maschine(f.key, f.wert, f.maschine2);
+        Reg_Follow_Machine_Folders(f.key);
+        EXPECT_EQ(benutzer(f.key, f.wert), f.danach);
+        EXPECT_EQ(Reg_Folder_Chosen(f.key, f.wert), f.gewählt);
+    }
+    // His choice made after the copy is his too, and stays over later changes.
+    registry::deleteTree(Hive::CurrentUser, "Software");
+    maschine(Programmschlüssel, "glExpPf", "/buero/exp/");
+    Reg_Follow_Machine_Folders(Programmschlüssel);
+    EXPECT_FALSE(Reg_Folder_Chosen(Programmschlüssel, "glExpPf"));
+    registry::setValue(Hive::CurrentUser, Programmschlüssel, "glExpPf", Value::string("/home/anna/exp/"));
+    maschine(Programmschlüssel, "glExpPf", "/buero/exp2/");
+    Reg_Follow_Machine_Folders(Programmschlüssel);
+    EXPECT_EQ(benutzer(Programmschlüssel, "glExpPf"), "/home/anna/exp/");
+    EXPECT_TRUE(Reg_Folder_Chosen(Programmschlüssel, "glExpPf"));
+    // Set back to the machine-wide value, it follows again.
+    registry::setValue(Hive::CurrentUser, Programmschlüssel, "glExpPf", Value::string("/buero/exp/"));
+    maschine(Programmschlüssel, "glExpPf", "/buero/exp3/");
+    Reg_Follow_Machine_Folders(Programmschlüssel);
+    EXPECT_EQ(benutzer(Programmschlüssel, "glExpPf"), "/buero/exp3/");
+}
+
 TEST_F(RegAccessTest, CopyKeyWithoutMachineTemplateEndsTheProgram)
 {
     struct Case {

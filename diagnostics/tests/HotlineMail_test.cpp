@@ -138,7 +138,8 @@ TEST_F(HotlineMailTest, ReportMailCarriesTheReportAndTheDumpWithoutSecrets)
     doc.MailReport();
     EXPECT_TRUE(ui.messageBoxes().empty());
     EXPECT_EQ(arg("--subject"), "Diagnose-Protokoll an die Hotline");
-    EXPECT_EQ(linesOf(read(path("args"))).back(), "mailto:hotline%40custra.de");
+    // To the hot-line by its name and address.
+    EXPECT_EQ(linesOf(read(path("args"))).back(), "mailto:%22Custra%20Hotline%22%20%3Chotline%40custra.de%3E");
     EXPECT_EQ(attachments(), (std::vector<std::string>{"Diagvel-Protokoll.YQ4D", "RegDump.txt"}));
     EXPECT_EQ(read(path("seen/Diagvel-Protokoll.YQ4D")), doc.Store());
     const std::string body = read(path("args"));

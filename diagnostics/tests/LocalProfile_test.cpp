@@ -106,7 +106,7 @@ TEST_F(LocalProfileTest, TheBrowserIsFoundAsXdgOpenFindsIt)
         EXPECT_TRUE(doc.OnNewDocument());
         return doc.m_strIEVersion;
     };
-    EXPECT_EQ(profile(), "Falsche Version oder nicht installiert!");
+    EXPECT_EQ(profile(), "Kein Standard-Webbrowser eingerichtet");
     // The system's alternative, a link to the browser.
     write("opt/chromium", "#!/bin/sh\n");
     ::chmod(path("opt/chromium").c_str(), 0755);

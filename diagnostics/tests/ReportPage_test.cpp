@@ -43,7 +43,7 @@ CDiagvelDoc sampleDoc()
     doc.m_strRegisteredOrganization = "Baufirma";
     doc.m_strVolumeSerial = "1A2B";
     doc.m_strSystemDirectory = "/usr/lib/x86_64-linux-gnu";
-    doc.m_strIEVersion = "Falsche Version oder nicht installiert!";
+    doc.m_strIEVersion = "Kein Standard-Webbrowser eingerichtet";
     doc.m_strDotNetVersions = "";
     doc.m_strDisplay = "1280 x 1024, 24 bpp (kleine Schriftarten)";
     doc.m_strLanguage = "Deutsch (Österreich)";
@@ -107,6 +107,13 @@ TEST(DrawReport, TitleAndColumnsFollowTheDevice)
         ASSERT_FALSE(dc.texts.empty());
         const PaintedText& title = dc.texts.front();
         EXPECT_EQ(title.text, "Diagnose der installierten Zelm-Produkte (Fax Nr. +43 1 234 56-78)");
+        // A control file without the hot-line's fax number: no empty brackets.
+        CDiagvelDoc ohneFax = sampleDoc();
+        ohneFax.m_strHotlineFaxNumber.clear();
+        SpyCanvas ohne(r.caps);
+        ohneFax.DrawReport(ohne);
+        ASSERT_FALSE(ohne.texts.empty());
+        EXPECT_EQ(ohne.texts.front().text, "Diagnose der installierten Zelm-Produkte");
         EXPECT_EQ(title.x, r.titleX);
         EXPECT_EQ(title.y, r.titleY);
         const PaintedText& label = mustFind(dc, "Betriebssystem");

@@ -222,3 +222,24 @@ TEST_F(PlanExtrasTest, PlanHeaderItemOpensTheEditorWhenThePrintLayerIsThere)
     EXPECT_EQ(geoeffnet, 1);
     EXPECT_TRUE(forms::Unload(f));
 }
+
+// The plan's menu bar replaces the main window's while the plan is shown:
+// its Extras menu offers the program's options, which the main window
+// links in.
+TEST_F(PlanExtrasTest, TheOptionsAreReachableFromThePlansExtrasMenu)
+{
+    {
+        auto& f = oeffnen();
+        EXPECT_EQ(f.menExt(9).Caption(), "&Optionen");
+        EXPECT_FALSE(f.menExt(9).Enabled()) << "no options without the main window";
+        EXPECT_TRUE(forms::Unload(f));
+    }
+    int gezeigt = 0;
+    plan::setOptionenLink([&] { ++gezeigt; });
+    auto& f = oeffnen();
+    ASSERT_TRUE(f.menExt(9).Enabled());
+    ui.click(f.menExt(9));
+    EXPECT_EQ(gezeigt, 1);
+    EXPECT_TRUE(forms::Unload(f));
+    plan::setOptionenLink({});
+}

@@ -505,6 +505,23 @@ std::vector<std::pair<std::string, Value>> values(Hive hive, std::string_view pa
     });
 }
 
+std::vector<FileValue> hiveFileValues(const std::string& path, Hive hive)
+{
+    std::vector<FileValue> out;
+    const std::string text = readWhole(path);
+    if (text.empty())
+        return out;
+    const auto root = detail::parseHive(text, hiveName(hive), path);
+    std::function<void(const KeyNode&, const std::string&)> walk = [&](const KeyNode& key, const std::string& at) {
+        for (const auto& [name, value] : key.values)
+            out.push_back({at, name, value});
+        for (const auto& child : key.children)
+            walk(*child, at.empty() ? child->name : at + "\\" + child->name);
+    };
+    walk(*root, {});
+    return out;
+}
+
 std::string expandEnvironmentStrings(std::string_view text)
 {
     std::string out;

@@ -106,6 +106,19 @@ bool deleteValue(Hive hive, std::string_view path, std::string_view name);
 std::vector<std::string> subkeyNames(Hive hive, std::string_view path);
 std::vector<std::pair<std::string, Value>> values(Hive hive, std::string_view path);
 
+// One value of a hive file read on its own: the key's path below the hive,
+// the value's name and the value.
+struct FileValue {
+    std::string key;
+    std::string name;
+    Value value;
+};
+// Every value of the hive file at path (a hive of another folder, such as
+// an earlier installation's), keys parents first, in creation order;
+// nothing for a missing file. Throws 57 for a damaged file, the file
+// errors for one that cannot be read. Takes no lock and caches nothing.
+std::vector<FileValue> hiveFileValues(const std::string& path, Hive hive);
+
 // The folder that holds the user's own hive files now.
 std::string registryFolder();
 

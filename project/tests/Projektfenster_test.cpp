@@ -5,7 +5,16 @@
 #include "project/Projektdateien.h"
 #include "ProjektTestSupport.h"
 
+#include "core/DB_Inhaber.h"
+#include "core/MainWindowLink.h"
+#include "core/Settings.h"
+#include "platform/files/FileHandle.h"
+
 #include <filesystem>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -209,6 +218,50 @@ TEST_F(PrjVWTest, DeleteAsksFirst)
     EXPECT_TRUE(project::PrjDateienVorhanden(prj("Alpha")).empty());
     EXPECT_FALSE(fs::exists(prj("Alpha.sgdocs")));
     EXPECT_EQ(frm.Projekte(), (std::vector<std::string>{"Bau2"}));
+}
+
+// A colleague on another workstation has the plan of the project open (his
+// program holds the file, and the note beside it names him): the deletion
+// is refused in German, naming him, his computer and the file; no file of
+// the project is deleted, and nothing of this user's work is closed.
+TEST_F(PrjVWTest, DeletingAProjectAColleagueHasOpenIsRefusedNamingHim)
+{
+    const std::string plan = prj("Alpha.PSG");
+    int bereit[2];
+    ASSERT_EQ(::pipe(bereit), 0);
+    const pid_t kollege = ::fork();
+    if (kollege == 0) {
+        ::close(bereit[0]);
+        files::FileHandle offen(plan, files::Access::ReadWrite, files::Disposition::OpenExisting);
+        core::glUsr = "Kollege";
+        core::DB_InhaberSchreiben(plan + ".owner~", core::DB_InhaberJetzt());
+        (void)!::write(bereit[1], "1", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(bereit[1]);
+    char c = 0;
+    ASSERT_EQ(::read(bereit[0], &c, 1), 1);
+    ::close(bereit[0]);
+    core::DB_Inhaber notiz;
+    ASSERT_TRUE(core::DB_InhaberLesen(plan + ".owner~", notiz));
+    core::AktProjekt = prj("Bau2");
+    const std::string text = "Das Projekt \"Alpha\" kann nicht gelöscht werden: Es ist auf einem anderen Arbeitsplatz "
+                             "geöffnet, von Kollege auf dem Rechner " + notiz.rechner + " seit " + notiz.seit +
+                             " (Datei Alpha.PSG).\r\nEs wurde nichts gelöscht.";
+    ui.select(frm.Lst, 0);
+    ui.answerMsgBox(forms::vbOK, text);
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Loeschen));
+    ::kill(kollege, SIGKILL);
+    ::waitpid(kollege, nullptr, 0);
+    ASSERT_FALSE(ui.messageBoxes().empty());
+    EXPECT_EQ(ui.messageBoxes().back().text, text);
+    EXPECT_EQ(ui.messageBoxes().back().caption, "Projektverwaltung");
+    EXPECT_EQ(project::PrjDateienVorhanden(prj("Alpha")).size(), project::PrjDateienVorhanden(prj("Bau2")).size());
+    EXPECT_TRUE(fs::exists(prj("Alpha.sgdocs")));
+    EXPECT_EQ(core::AktProjekt, prj("Bau2"));
+    EXPECT_TRUE(frm.isLoaded());
+    EXPECT_EQ(frm.Projekte(), (std::vector<std::string>{"Alpha", "Bau2"}));
 }
 
 } // namespace

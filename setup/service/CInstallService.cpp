@@ -80,6 +80,7 @@ struct CInstallService::Connection {
     bool heard = false;           // the caller has sent something
     uid_t uid = static_cast<uid_t>(-1);
     gid_t gid = static_cast<gid_t>(-1);
+    pid_t pid = 0;  // the caller's process (the program that hands over to the client)
     bool admitted = false;
     std::string refusal;  // why the caller is not admitted
     ServiceConfig config; // as it stood when the caller connected
@@ -253,6 +254,7 @@ void CInstallService::acceptConnections()
         }
         c->uid = cred.uid;
         c->gid = cred.gid;
+        c->pid = cred.pid;
         // One caller holding many unfinished requests must not shut out the others.
         const auto held = std::count_if(connections_.begin(), connections_.end(),
                                         [&](const auto& o) { return o->uid == cred.uid; });
@@ -495,6 +497,10 @@ bool CInstallService::startPermitted(Connection& c)
         // Who asked, from the socket's credentials: the program writes that
         // user's folders with that user's rights only.
         env.push_back("CUSTRA_CALLER_UID=" + std::to_string(c.uid));
+        // The caller's process: the program that hands over to the client
+        // and ends, which the client does not count as still running.
+        if (c.pid > 0)
+            env.push_back("CUSTRA_CALLER_PID=" + std::to_string(c.pid));
         // The service's cache folder (systemd's CacheDirectory=): the
         // program's downloads go below it, never into the program folder.
         if (const char* cache = std::getenv("CACHE_DIRECTORY"); cache && cache[0] == '/' &&

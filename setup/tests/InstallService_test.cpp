@@ -136,7 +136,9 @@ TEST_F(InstallServiceTest, StartsTheListedProgramOnceWithExactlyTheSwitches)
     // Nothing of the caller's environment, only the service's own values.
     EXPECT_EQ(r[0].env, (std::vector<std::string>{"PATH=/usr/local/bin:/usr/bin:/bin",
                                                   "CUSTRA_REGISTRY_DIR=" + (root / "registry").string(),
-                                                  "CUSTRA_CALLER_UID=" + std::to_string(::geteuid())}));
+                                                  "CUSTRA_CALLER_UID=" + std::to_string(::geteuid()),
+                                                  // the caller's process, which hands over and ends
+                                                  "CUSTRA_CALLER_PID=" + std::to_string(::getpid())}));
     // The copy's folder saw no start: the listed program ran from its place.
     EXPECT_FALSE(fs::exists(copyDir / "runs.txt"));
     EXPECT_FALSE(hasEvent(109));

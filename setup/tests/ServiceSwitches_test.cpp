@@ -166,7 +166,8 @@ TEST_F(ServiceSwitchesTest, StartedByHandItEndsWithZeroUnlessAskedToServeInTheFo
     local.set("LISTEN_FDS", std::nullopt);
     EXPECT_EQ(runToEnd({SERTAVO_PROGRAM, "-x"}, tmp.path() / "x.out", tmp.path() / "x.err"), 0);
     EXPECT_EQ(slurp(tmp.path() / "x.out"), "");
-    EXPECT_NE(slurp(tmp.path() / "x.err").find("-f serves in the foreground"), std::string::npos);
+    EXPECT_EQ(slurp(tmp.path() / "x.err"), "Sertavo wird vom Dienstverwalter über sertavo.socket gestartet und endet "
+                                           "hier; -f bedient Anfragen im Vordergrund.\n");
     EXPECT_FALSE(fs::exists(svc / "sertavo.sock"));
     // -f: it starts serving, and stops when asked.
     pid_t pid = spawnLogged({SERTAVO_PROGRAM, "-f"}, tmp.path() / "run.out", tmp.path() / "run.err");

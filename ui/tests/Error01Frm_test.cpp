@@ -231,3 +231,50 @@ TEST_F(ErrorDialogTest, F1WithoutAHelpIndexSaysTheHelpIsMissingAndTheDialogStays
     ASSERT_FALSE(ui.messageBoxes().empty());
     EXPECT_EQ(ui.messageBoxes().back().text, ui::kKeineHilfe);
 }
+
+// A plan a colleague has open on another workstation: the engine's words
+// for it (file and colleague) come as a German message with the whole
+// sentence, without the error dialog's procedure rows and number; retry
+// and cancel answer as the dialog's buttons do.
+TEST_F(ErrorDialogTest, AFileAColleagueHoldsIsToldInWordsWithoutProcedureDetails)
+{
+    const std::string satz = "Die Datei Wohnanlage Süd mit einem langen Namen.PSG wird gerade von polier auf dem "
+                             "Rechner baustelle-pc bearbeitet und kann nicht geöffnet werden.";
+    core::EngineErrorReport r;
+    r.errorGiven = true;
+    r.errorNumber = 70;
+    r.errorText = satz;
+    r.ErrInProc = "DB_Open | /daten/Projekte/Wohnanlage Süd mit einem langen Namen.PSG | 103";
+    const struct {
+        const char* buttons;
+        int antwort;
+        std::string text;
+        std::int16_t ergebnis;
+    } fälle[] = {
+        {"1101", forms::vbRetry, satz + "\r\n\r\nWiederholen Sie, sobald die Datei dort geschlossen ist.",
+         core::ErrAntwWiederholen},
+        {"1101", forms::vbCancel, satz + "\r\n\r\nWiederholen Sie, sobald die Datei dort geschlossen ist.",
+         core::ErrAntwAbbrechen},
+        {"1001", forms::vbOK, satz, core::ErrAntwAbbrechen},
+    };
+    for (const auto& f : fälle) {
+        SCOPED_TRACE(f.buttons);
+        r.Buttons = f.buttons;
+        const auto vorher = ui.messageBoxes().size();
+        ui.answerMsgBox(f.antwort, f.text);
+        EXPECT_EQ(ui::ShowErrorDialog(r), f.ergebnis);
+        ASSERT_EQ(ui.messageBoxes().size(), vorher + 1);
+        EXPECT_EQ(ui.messageBoxes().back().text, f.text);
+        EXPECT_EQ(ui.messageBoxes().back().caption, "Datei in Bearbeitung");
+    }
+    // Any other error keeps the dialog.
+    r.errorText = "Permission denied";
+    r.Buttons = "1101";
+    bool dialog = false;
+    ui.onShow<ui::Error01Frm>("Error01Frm", [&](ui::Error01Frm& f) {
+        dialog = true;
+        ui.click(f.Cmd1(0));
+    });
+    EXPECT_EQ(ui::ShowErrorDialog(r), core::ErrAntwAbbrechen);
+    EXPECT_TRUE(dialog);
+}

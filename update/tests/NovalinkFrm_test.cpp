@@ -14,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/file.h>
+#include <vector>
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -88,6 +92,27 @@ protected:
         } catch (const forms::ProgramEnd&) {
         }
         return forms::programEnded();
+    }
+    // The window starts with the standard command line and shows no message.
+    bool startsWithoutAWord()
+    {
+        forms::TestBackend ui;
+        NovalinkFrm w(kLine, fakeUtilor());
+        w.setClientFolder(tmp.path() + "/");
+        w.Show();
+        return w.started() && ui.messageBoxes().empty();
+    }
+    // The start ends the client with the one message box text, which it
+    // also writes to stderr.
+    void startEndsTheClientWith(const std::string& text)
+    {
+        forms::TestBackend ui;
+        ui.answerMsgBox(forms::vbOK, text);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(startEndsTheClient());
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Novalink beendet ohne Fenster: " + text + "\n");
+        ASSERT_EQ(ui.messageBoxes().size(), 1u);
+        EXPECT_EQ(ui.messageBoxes()[0].text, text);
     }
     void TearDown() override
     {
@@ -243,28 +268,14 @@ TEST_F(Window, OnlyAClientOfThisInstallationEndsTheStart)
     registry::setValue(Hive::LocalMachine, programKey("Zelm Custra", "4.00.012"), "glExePf", Value::string(mine + "/"));
     FakeLibrary::clients = 2;  // the library sees the other installation's client
     const pid_t other = startAs(theirs + "/Novalink");
-    {
-        forms::TestBackend ui;
-        NovalinkFrm w(kLine, fakeUtilor());
-        w.setClientFolder(tmp.path() + "/");
-        w.Show();
-        EXPECT_TRUE(w.started());
-        EXPECT_TRUE(ui.messageBoxes().empty());
-    }
+    EXPECT_TRUE(startsWithoutAWord());
     const pid_t second = startAs(mine + "/Novalink");
     ASSERT_FALSE(files::processesOf(mine + "/Novalink").empty());
     {
         const passwd* pw = ::getpwuid(::geteuid());
         ASSERT_NE(pw, nullptr);
-        forms::TestBackend ui;
-        const std::string text = "Novalink wird bereits ausgeführt!\r\n\r\nNovalink (Benutzer " +
-                                 std::string(pw->pw_name) + ", Prozess " + std::to_string(second) + ")";
-        ui.answerMsgBox(forms::vbOK, text);
-        ::testing::internal::CaptureStderr();
-        EXPECT_TRUE(startEndsTheClient());
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Novalink beendet ohne Fenster: " + text + "\n");
-        ASSERT_EQ(ui.messageBoxes().size(), 1u);
-        EXPECT_EQ(ui.messageBoxes()[0].text, text);
+        startEndsTheClientWith("Novalink wird bereits ausgeführt!\r\n\r\nNovalink (Benutzer " +
+                               std::string(pw->pw_name) + ", Prozess " + std::to_string(second) + ")");
     }
     stopStarted(second);
     stopStarted(other);
@@ -297,6 +308,159 @@ TEST_F(Window, TheServicesClientIsNamedWithTheMemberWhoAskedForIt)
         EXPECT_EQ(ui.messageBoxes()[0].text, text);
     }
     stopStarted(running);
+}
+
+// A program started with the installation's lock taken before its exec,
+// as a client that runs an update holds it; returned once its exec is done.
+pid_t startHoldingTheLock(const std::string& folder, const std::vector<std::string>& words)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);  // its own group, so that it goes with what it started
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(126);
+        std::vector<char*> argv;
+        for (const std::string& w : words)
+            argv.push_back(const_cast<char*>(w.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    for (int i = 0; i < 500 && files::processesOf(words[0]).empty(); ++i)
+        ::usleep(10000);
+    return pid;
+}
+
+// One update run per installation: a client of another road (the copy a
+// program's menu started, the install service's client for a member, one
+// started by hand from elsewhere) runs an update of this program folder;
+// the start ends, naming who runs it and how it came. The lock is the
+// client's own: once the run has ended, the next starts freely.
+TEST_F(Window, AnUpdateRunningOnAnotherRoadEndsTheStartNamingWhoRunsIt)
+{
+    const std::string mine = tmp.path() + "/prog";
+    std::filesystem::create_directories(mine);
+    registry::setValue(Hive::LocalMachine, programKey("Zelm Custra", "4.00.012"), "glExePf", Value::string(mine + "/"));
+    const passwd* pw = ::getpwuid(::geteuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string me = pw->pw_name;
+    struct Road {
+        const char* name;
+        std::string program;
+        std::string switches;
+        std::string who;
+    } const roads[] = {
+        {"menu", tmp.path() + "/custra-novalink-1/NovalinkCopy", kLine, "Benutzer " + me + " aus dem Menü von Korvane"},
+        {"service", tmp.path() + "/dienst/Novalink", kLine + " /StartAsService=1",
+         "Benutzer " + me + " über den Installationsdienst"},
+        {"by hand", tmp.path() + "/anderswo/Novalink", " /gProgName=Zelm Custra /gEXEName=Korvane", "Benutzer " + me},
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::create_directories(std::filesystem::path(r.program).parent_path());
+        std::filesystem::copy_file("/bin/sh", r.program, std::filesystem::copy_options::overwrite_existing);
+        const pid_t running = startHoldingTheLock(mine, {r.program, "-c", "sleep 60; true", r.switches});
+        ASSERT_FALSE(files::processesOf(r.program).empty());
+        startEndsTheClientWith("Ein Update dieser Installation wird bereits durchgeführt!\r\n\r\nNovalink (" + r.who +
+                               ", Prozess " + std::to_string(running) + ")");
+        ::kill(-running, SIGKILL);
+        ::waitpid(running, nullptr, 0);
+    }
+    // The window holds the lock while it is open: a second client of
+    // another road is refused meanwhile, and the lock goes with the window.
+    {
+        forms::TestBackend ui;
+        NovalinkFrm w(kLine, fakeUtilor());
+        w.setClientFolder(tmp.path() + "/");
+        w.Show();
+        ASSERT_TRUE(w.started());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(mine.c_str(), O_RDONLY | O_DIRECTORY);
+            ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the lock was free while the window ran";
+    }
+    EXPECT_TRUE(startsWithoutAWord());
+}
+
+// "Extras > Novalink" of the installed program hands over to the client
+// and ends once the client runs: the client's check of the running
+// programs does not count the program that started it, which may still be
+// ending when the client looks. The program is played by a shell of the
+// program folder's name that runs this test's own program again (as the
+// child whose start is checked) and waits for it.
+TEST_F(Window, TheProgramThatHandedOverIsNotCountedAmongTheRunningOnes)
+{
+    if (const char* folder = std::getenv("NOVALINK_TEST_HANDED_OVER_BY")) {
+        registry::setValue(Hive::LocalMachine, programKey("Zelm Custra", "4.00.012"), "glExePf",
+                           Value::string(std::string(folder) + "/"));
+        ASSERT_FALSE(files::processesOf(std::string(folder) + "/Korvane").empty());
+        forms::TestBackend ui;
+        NovalinkFrm w(kLine, fakeUtilor());
+        w.setClientFolder(tmp.path() + "/");
+        w.Show();
+        EXPECT_TRUE(w.started());
+        EXPECT_TRUE(ui.messageBoxes().empty()) << ui.messageBoxes()[0].text;
+        return;
+    }
+    const std::string mine = tmp.path() + "/prog";
+    std::filesystem::create_directories(mine);
+    std::filesystem::copy_file("/bin/sh", mine + "/Korvane");
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    ::setenv("NOVALINK_TEST_HANDED_OVER_BY", mine.c_str(), 1);
+    const std::string command = "'" + std::string(self) +
+                                "' --gtest_filter=Window.TheProgramThatHandedOverIsNotCountedAmongTheRunningOnes "
+                                ">'" + tmp.path() + "/child.out' 2>&1; exit $?";
+    const pid_t korvane = ::fork();
+    if (korvane == 0) {
+        ::execl((mine + "/Korvane").c_str(), (mine + "/Korvane").c_str(), "-c", command.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::unsetenv("NOVALINK_TEST_HANDED_OVER_BY");
+    int status = -1;
+    ASSERT_EQ(::waitpid(korvane, &status, 0), korvane);
+    std::ifstream in(tmp.path() + "/child.out");
+    const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+// Under the install service the program that asked for the update (the
+// member's Korvane, ending once the service has started the client) is
+// the caller the service names: it is not counted either; another program
+// of the folder still is.
+TEST_F(Window, UnderTheServiceTheCallerThatHandedOverIsNotCounted)
+{
+    const std::string mine = tmp.path() + "/prog";
+    ASSERT_EQ(std::system(("mkdir -p " + mine + " && cp /bin/sleep " + mine + "/Korvane").c_str()), 0);
+    registry::setValue(Hive::LocalMachine, programKey("Zelm Custra", "4.00.012"), "glExePf", Value::string(mine + "/"));
+    const pid_t korvane = startAs(mine + "/Korvane");
+    const std::string dienst = kLine + " /StartAsService=1";
+    const auto startet = [&] {
+        forms::TestBackend ui;
+        ui.answerMsgBox(forms::vbCancel, "Bitte beenden Sie alle Programme");
+        NovalinkFrm w(dienst, fakeUtilor());
+        w.setClientFolder(tmp.path() + "/");
+        try {
+            w.Show();
+        } catch (const forms::ProgramEnd&) {
+        }
+        return w.started() && ui.messageBoxes().empty();
+    };
+    ::setenv("CUSTRA_CALLER_PID", std::to_string(korvane).c_str(), 1);
+    EXPECT_TRUE(startet());
+    ::setenv("CUSTRA_CALLER_PID", std::to_string(korvane + 100000).c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(startet());
+    ::testing::internal::GetCapturedStderr();
+    ::unsetenv("CUSTRA_CALLER_PID");
+    stopStarted(korvane);
 }
 
 // A process forked from this one runs the same program file: the client

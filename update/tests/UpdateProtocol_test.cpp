@@ -205,5 +205,39 @@ TEST_F(Answer, ThousandthEntryUnderFile1000)
     EXPECT_EQ(a.entries.back().fileName, "F1000");
 }
 
+// The log names what of a signature's comment does not fit the offered
+// entry: each differing field with its signed and offered value, several
+// joined; a comment not understood is quoted.
+TEST(SignatureComment, TheMismatchNamesEachFieldThatDiffers)
+{
+    UpdateFileEntry e;
+    e.fileName = "A.DLL";
+    e.targetKey = "glExePf";
+    e.version = "4-1";
+    e.date = "01.02.2006";
+    e.time = "10:00:00";
+    const std::string a = "Die Signatur der Datei A.DLL ";
+    const struct {
+        const char* comment;
+        std::string sentence;
+    } rows[] = {
+        {"file:B.DLL\ttarget:glExePf\tversion:4-1", a + "gilt für die Datei B.DLL."},
+        {"file:A.DLL\ttarget:glPrjPf\tversion:4-1", a + "gilt für das Ziel glPrjPf statt glExePf."},
+        {"file:A.DLL\ttarget:glExePf\tversion:", a + "gilt für keine Version statt 4-1."},
+        {"file:A.DLL\ttarget:glExePf\tversion:4-1\tdate:01.02.2005 10:00:00",
+         a + "gilt für das Datum 01.02.2005 10:00:00 statt 01.02.2006 10:00:00."},
+        {"file:B.DLL\ttarget:glPrjPf\tversion:4-2",
+         a + "gilt für die Datei B.DLL, das Ziel glPrjPf statt glExePf und die Version 4-2 statt 4-1."},
+        {"file:A.DLL\ttarget:glExePf", a + "trägt einen Kommentar, der nicht verstanden wird (\"file:A.DLL\ttarget:glExePf\")."},
+        {"file:A.DLL\tziel:glExePf\tversion:4-1",
+         a + "trägt einen Kommentar, der nicht verstanden wird (\"file:A.DLL\tziel:glExePf\tversion:4-1\")."},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.comment);
+        EXPECT_EQ(trustedCommentFits(r.comment, e), CommentFit::OtherEntry);
+        EXPECT_EQ(commentMismatch(r.comment, e), r.sentence);
+    }
+}
+
 }  // namespace
 }  // namespace novalink

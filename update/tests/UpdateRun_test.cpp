@@ -369,19 +369,19 @@ TEST_F(UpdateRunTest, RefusedDownloadsInstallNothing)
              t.offer("A.DLL", bytes, "glExePf", "4-1", "B.DLL");
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
+         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL gilt für die Datei B.DLL."},
         {"signed for another target",
          [&](UpdateRunTest& t) {
              t.offer("A.DLL", bytes, "glPrjPf");
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
+         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL gilt für das Ziel glPrjPf statt glExePf."},
         {"signed as another version",
          [&](UpdateRunTest& t) {
              t.offer("A.DLL", bytes, "glExePf", "4-2");
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
+         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL gilt für die Version 4-2 statt 4-1."},
         {"signed by another key",
          [&](UpdateRunTest& t) {
              ASSERT_EQ(std::system(("minisign -G -W -f -p " + t.keyDir + "/other.pub -s " + t.keyDir +
@@ -411,7 +411,7 @@ TEST_F(UpdateRunTest, RefusedDownloadsInstallNothing)
              t.offer("A.DLL", "text", "glExePf", "", "", "trusted", "01.02.2005 10:00:00");
              t.answer({entry("A.DLL", 4, "glExePf", "", "01.02.2006 10:00:00")});
          },
-         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
+         10, "Datei A.DLL wurde abgelehnt!", "Die Signatur der Datei A.DLL gilt für das Datum 01.02.2005 10:00:00 statt 01.02.2006 10:00:00."},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -469,8 +469,8 @@ TEST_F(UpdateRunTest, OlderSignedOfferNeverReplacesANewerOne)
     // version note): first the genuine newer release, then older releases,
     // genuinely signed, offered again. The installed file's time is set back
     // before each offer, so that only the signature and the record stop them.
-    const char* other = "Die Signatur der Datei X.TXT gilt für eine andere Datei, ein anderes Ziel, eine andere "
-                        "Version oder ein anderes Datum.";
+    const char* other = "Die Signatur der Datei X.TXT gilt für das Datum 01.06.2025 10:00:00 statt 01.01.2027 "
+                        "10:00:00.";
     const Step steps[] = {
         {"newer release", "Stand 2026", "", "16.12.2026 10:00:00", "16.12.2026 10:00:00", 0, nullptr},
         {"older release, later entry date", "Stand 2025", "", "01.06.2025 10:00:00", "01.01.2027 10:00:00", 10, other},

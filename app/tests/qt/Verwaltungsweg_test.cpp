@@ -10,6 +10,8 @@
 // the user's project folder.
 #include "qt/GestartetesProgramm.h"
 
+#include "app/OptionenFrm.h"
+#include "core/RegAccess.h"
 #include "core/StartUpdateClient.h"
 #include "diagnostics/CMainFrame.h"
 #include "diagnostics/DiagUtils.h"
@@ -24,6 +26,7 @@
 #include "platform/registry/Registry.h"
 #include "setup/tests/ServiceSupport.h"
 #include "textserver/TextoraProxy.h"
+#include "update/NovalinkSettings.h"
 #include "update/NovalinkStart.h"
 #include "update/UpdateProtocol.h"
 #include "update/tests/LoopbackServer.h"
@@ -382,8 +385,7 @@ TEST_F(Verwaltungsweg, DieEinrichtungInstalliertJedesProgrammUndNovalinkAktualis
     bibliothekMitVersion(tmp_ / "libAlt.so", 4, 0, 11);
     const Wiederholung wiederholungen[] = {
         {"PPStandard.dkf", kopf2025, "", "01.06.2025 10:00:00", "01.01.2027 10:00:00",
-         "Die Signatur der Datei PPStandard.dkf gilt für eine andere Datei, ein anderes Ziel, eine andere Version "
-         "oder ein anderes Datum."},
+         "Die Signatur der Datei PPStandard.dkf gilt für das Datum 01.06.2025 10:00:00 statt 01.01.2027 10:00:00."},
         {"libZusatz.so", slurp(tmp_ / "libAlt.so"), versionsfeld(4, 0, 11), "", "01.01.2027 10:00:00", ""},
     };
     for (const Wiederholung& w : wiederholungen) {
@@ -404,6 +406,151 @@ TEST_F(Verwaltungsweg, DieEinrichtungInstalliertJedesProgrammUndNovalinkAktualis
         }
         EXPECT_FALSE(fs::exists(fs::path(core::UpdateCopyFolder()) / "downloads" / w.name));
     }
+}
+
+// Two update runs for one installation: the administrator's client from
+// the program's menu (its copy in his folder) and a member's through the
+// install service (the installation's client, as root, for the member).
+// Only one runs; the other ends at its start and says that an update is
+// running, by whom and how it came: once while the first is transferring,
+// once when both are started together.
+TEST_F(Verwaltungsweg, VonZweiUpdateläufenZugleichLäuftNurEinerUndDerAndereErfährtVonWem)
+{
+    const fs::path prog = tmp_ / "Korvane";
+    eigeneProgrammdateien(prog);
+    fs::remove(prog / "Novalink");
+    fs::copy_file(NOVALINK_ANSWERING, prog / "Novalink");
+    ::chmod((prog / "Novalink").c_str(), 0755);
+    // The menu's copy, with the utility library's copy beside it.
+    const fs::path kopie = fs::path(core::UpdateCopyFolder()) / "NovalinkCopy";
+    fs::create_directories(kopie.parent_path());
+    fs::copy_file(NOVALINK_ANSWERING, kopie, fs::copy_options::overwrite_existing);
+    ::chmod(kopie.c_str(), 0755);
+    fs::copy_file(prog / "libUtilor.so", kopie.parent_path() / "UtilorCopy.so", fs::copy_options::overwrite_existing);
+    UpdateServer server(tmp_ / "server");
+    fs::copy_file(server.schlüssel(), prog / "novalink.pub");
+    updateEinstellungen(server);
+    const std::vector<std::string> schalter{"/gProgName=Zelm Custra", "/gEXEName=Korvane", "/gProgVersion=4.00.012",
+                                            "/User=admin",           "/LUStartPrg=Korvane", "/LUUpdateArt="};
+    const fs::path log = tmp_ / "nachrichten.log";
+    const auto menü = [&] {
+        std::vector<std::string> w{kopie.string()};
+        w.insert(w.end(), schalter.begin(), schalter.end());
+        return setuptest::spawnLogged(w, tmp_ / "menue.out", tmp_ / "menue.err");
+    };
+    const auto dienst = [&] {
+        // The service hands the client the member's id and names itself
+        // in the switches.
+        setuptest::EnvGuard env;
+        env.set("CUSTRA_CALLER_UID", std::to_string(::geteuid()));
+        std::string zeile;
+        for (const std::string& w : schalter)
+            zeile += " " + w;
+        return setuptest::spawnLogged({(prog / "Novalink").string(), zeile + " /StartAsService=1"}, tmp_ / "dienst.out",
+                                      tmp_ / "dienst.err");
+    };
+    const auto endet = [](pid_t pid) {
+        int status = -1;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    };
+    const auto anzahl = [](const std::string& text, const std::string& was) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(was); at != std::string::npos; at = text.find(was, at + 1))
+            ++n;
+        return n;
+    };
+    // Offers a file big enough (sent slowly) that a run is still
+    // transferring it when the other client starts.
+    const auto angebot = [&](const std::string& name, const std::string& datum) {
+        const std::string bytes(512 * 1024, name.back());
+        server.anbieten(name, bytes, "glExePf", "", datum);
+        server.antwort({UpdateServer::eintrag(name, bytes.size(), "glExePf", "", datum)});
+        spit(tmp_ / "server" / "srv" / "slow.txt", "upd/" + name + "\n");
+    };
+
+    // The administrator's run transfers; the member's client starts.
+    angebot("Gross1.bin", "16.12.2026 10:00:00");
+    std::size_t vorher = slurp(log).size();
+    const pid_t erster = menü();
+    ASSERT_GT(erster, 0);
+    ASSERT_TRUE(waitUntil(tmp_ / "server", [&] {
+        return slurp(tmp_ / "server" / "requests.log").find("Gross1.bin") != std::string::npos;
+    }, std::chrono::milliseconds(60000))) << slurp(log) << slurp(tmp_ / "menue.err");
+    const pid_t zweiter = dienst();
+    ASSERT_GT(zweiter, 0);
+    endet(zweiter);
+    endet(erster);
+    std::string lauf = slurp(log).substr(vorher);
+    EXPECT_NE(lauf.find(std::to_string(zweiter) + " | Ein Update dieser Installation wird bereits durchgeführt!\\n\\n"
+                        "Novalink (Benutzer root aus dem Menü von Korvane, Prozess " +
+                        std::to_string(erster) + ")\n"),
+              std::string::npos)
+        << lauf << slurp(tmp_ / "dienst.err");
+    EXPECT_EQ(anzahl(lauf, "Ende des Laufs"), 1u) << lauf;
+    EXPECT_NE(lauf.find(std::to_string(erster) + " | Ende des Laufs: Fehlernummer 0\n"), std::string::npos) << lauf;
+    EXPECT_EQ(slurp(prog / "Gross1.bin").size(), 512u * 1024);
+
+    // Both started together: one runs, the other is told of it.
+    angebot("Gross2.bin", "17.12.2026 10:00:00");
+    vorher = slurp(log).size();
+    const pid_t a = menü(), b = dienst();
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    endet(a);
+    endet(b);
+    lauf = slurp(log).substr(vorher);
+    EXPECT_EQ(anzahl(lauf, "Ende des Laufs"), 1u) << lauf;
+    const bool aLief = lauf.find(std::to_string(a) + " | Ende des Laufs") != std::string::npos;
+    const pid_t läufer = aLief ? a : b, anderer = aLief ? b : a;
+    EXPECT_NE(lauf.find(std::to_string(anderer) + " | "), std::string::npos) << lauf;
+    const std::string erfahren = lauf.substr(lauf.find(std::to_string(anderer) + " | "));
+    EXPECT_TRUE(erfahren.find("Ein Update dieser Installation wird bereits durchgeführt!") != std::string::npos ||
+                erfahren.find("Novalink wird bereits ausgeführt!") != std::string::npos)
+        << lauf;
+    EXPECT_NE(erfahren.find("Prozess " + std::to_string(läufer) + ")"), std::string::npos) << lauf;
+    EXPECT_EQ(slurp(prog / "Gross2.bin").size(), 512u * 1024);
+}
+
+// A user changes the office's project folder in Extras > Optionen of the
+// running program: the change is his alone, kept in his own settings, and
+// the dialog says so by the field's caption; the installation's value
+// stays as the administrator set it.
+TEST_F(Verwaltungsweg, DieEigeneÄnderungDesProjektordnersWirdAlsSeineAlleinGesagt)
+{
+    const std::string programm = novalink::programKey("Zelm Custra", "4.00.012");
+    const auto maschine = registry::getValue(registry::Hive::LocalMachine, programm, "glPrjPf");
+    ASSERT_TRUE(maschine);
+    starten();
+    const std::string neu = (tmp_ / "Meine Projekte").string() + "/";
+    fs::create_directories(neu);
+    std::string meldung;
+    bool gezeigt = false;
+    qt::whenModalShown([&] {
+        for (forms::Form* f : forms::Forms())
+            if (auto* o = dynamic_cast<app::OptionenFrm*>(f)) {
+                gezeigt = true;
+                ASSERT_EQ(o->ListView1.ListItems().Item(3).Text(), "Projektverzeichnis");
+                o->ListView1.ListItems().Item(3).setSubItems(1, neu);
+                qt::whenModalShown([&] {
+                    meldung = qt::messageBoxText();
+                    qt::pressMessageBoxButton("OK");
+                });
+                qtbackend::sendClick(o->cmdBeenden(1));
+                return;
+            }
+    });
+    app::MainWin().menExtras_Click(3);
+    qtbackend::processEvents();
+    EXPECT_TRUE(gezeigt);
+    EXPECT_NE(meldung.find("Folgende Änderungen gelten nur für Sie; die anderen Benutzer dieser Installation arbeiten "
+                           "weiter mit den Ordnern des Administrators:"),
+              std::string::npos)
+        << meldung;
+    EXPECT_NE(meldung.find("Projektverzeichnis"), std::string::npos) << meldung;
+    EXPECT_EQ(meldung.find("glPrjPf"), std::string::npos) << meldung;
+    EXPECT_EQ(registry::getValue(registry::Hive::CurrentUser, programm, "glPrjPf"), registry::Value::string(neu));
+    EXPECT_EQ(registry::getValue(registry::Hive::LocalMachine, programm, "glPrjPf"), maschine);
+    EXPECT_TRUE(core::Reg_Folder_Chosen(programm, "glPrjPf"));
 }
 
 // The files a running process has mapped: its program and every library
@@ -724,9 +871,10 @@ TEST_F(Verwaltungsweg, DiagvelÖffnetDenBerichtDesDoppelklicksUndMailtAnDieHotli
     ::waitpid(pid, &status, 0);
     if (!gemailt)
         return;
-    // The recipient of the settings, percent-encoded, the last argument.
+    // The recipient of the settings, by name and address, percent-encoded,
+    // the last argument.
     ASSERT_GE(a.size(), 2u) << argumente;
-    EXPECT_EQ(a[a.size() - 2], "mailto:hotline.buero%40zelm.example") << argumente;
+    EXPECT_EQ(a[a.size() - 2], "mailto:%22Custra%20Hotline%22%20%3Chotline.buero%40zelm.example%3E") << argumente;
     EXPECT_EQ(argumente.find("hotline@custra.de"), std::string::npos) << argumente;
     EXPECT_NE(argumente.find("\nDiagnose-Protokoll an die Hotline\n"), std::string::npos) << argumente;
     EXPECT_NE(argumente.find("Firmenname: Bauleitung Nord"), std::string::npos) << argumente;
@@ -998,115 +1146,330 @@ TEST_F(Verwaltungsweg, DasMenüStartetDieKopieDesInstalliertenClientsMitDenBibli
     ::waitpid(laufend[0].pid, nullptr, 0);
 }
 
-// An office's second user: the administrator (root here) installs the
-// program folder as scripts/run does, readable by all; another user whose
-// home holds no settings at all starts the installed Korvane and the
-// installed Diagvel. The machine-wide settings lie
-// beside the program folder, not in the administrator's home; the user's
-// own settings are made in his home from them. The installed install
-// service starts in its foreground mode from there and makes the socket's
-// folder it lacks.
+// An office on this machine: the administrator (root here) installs the
+// program folder as scripts/run does, readable by all, and another real
+// user whose home holds no settings starts the installed programs. Needs
+// root, useradd and setpriv.
+class Büro {
+public:
+    Büro()
+    {
+        bernd = fs::exists("/usr/bin/setpriv") ? setuptest::testUser("custra-test-bernd", "custra-test-fremd")
+                                               : std::nullopt;
+        if (!bernd)
+            return;
+        std::string vorlage = (fs::temp_directory_path() / "custra-buero-XXXXXX").string();
+        if (!::mkdtemp(vorlage.data()))
+            return;
+        wurzel = vorlage;
+        ::chmod(wurzel.c_str(), 0755);
+        prog = wurzel / "Korvane";
+        admin = wurzel / "admin";
+        home = wurzel / "bernd";
+        fs::create_directories(admin);
+        fs::create_directories(home);
+        if (::chown(home.c_str(), bernd->uid, bernd->gid) != 0)
+            ADD_FAILURE() << "chown " << home;
+        ::chmod(home.c_str(), 0700);
+        for (const char* v : {"CUSTRA_REGISTRY_DIR", "CUSTRA_MACHINE_REGISTRY_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                              "XDG_CACHE_HOME", "CUSTRA_MODAL_LOG", "TMPDIR", "CUSTRA_SERTAVO_DIR"})
+            env.set(v, std::nullopt);
+        env.set("HOME", admin.string());
+    }
+    ~Büro()
+    {
+        for (pid_t p : prozesse) {
+            ::kill(p, SIGKILL);
+            ::waitpid(p, nullptr, 0);
+        }
+        std::error_code egal;
+        if (!wurzel.empty())
+            fs::remove_all(wurzel, egal);
+    }
+    bool bereit() const { return bernd && !wurzel.empty(); }
+
+    // The administrator's installation, with program files of its own.
+    void einrichten()
+    {
+        ASSERT_EQ(korvaneqt::einrichten(prog, wurzel / "einrichten.log"), 0) << slurp(wurzel / "einrichten.log");
+        eigeneProgrammdateien(prog);
+    }
+
+    // Starts the installed program as the second user, with the probe that
+    // names its first window; true once its window with the title shows
+    // and it still runs. The process stays until end() or the end.
+    bool alsBerndStarten(const std::string& name, const std::string& titel)
+    {
+        const fs::path sonde = home / "fenstersonde.so";
+        if (!fs::exists(sonde)) {
+            fs::copy_file(FENSTERSONDE, sonde);
+            if (::chown(sonde.c_str(), bernd->uid, bernd->gid) != 0)
+                return false;
+        }
+        setuptest::EnvGuard als;
+        als.set("HOME", home.string());
+        als.set("LD_PRELOAD", sonde.string());
+        const fs::path gemeldet = home / (name + ".fenster");
+        fs::remove(gemeldet);
+        als.set("FENSTERSONDE_DATEI", gemeldet.string());
+        const fs::path err = wurzel / (name + ".err");
+        const pid_t pid = setuptest::spawnLogged(
+            {"/usr/bin/setpriv", "--reuid=" + std::to_string(bernd->uid), "--regid=" + std::to_string(bernd->gid),
+             "--clear-groups", (prog / name).string()},
+            wurzel / (name + ".out"), err);
+        if (pid <= 0)
+            return false;
+        prozesse.push_back(pid);
+        const bool gezeigt = waitUntil(
+            home, [&] { return ("\n" + slurp(gemeldet)).find("\n" + titel) != std::string::npos; },
+            std::chrono::milliseconds(60000));
+        int status = 0;
+        EXPECT_TRUE(gezeigt) << slurp(gemeldet) << slurp(err);
+        const bool läuft = ::waitpid(pid, &status, WNOHANG) == 0;
+        EXPECT_TRUE(läuft) << "ended with " << status << ": " << slurp(err);
+        return gezeigt && läuft;
+    }
+    // Ends the programs started so far.
+    void beenden()
+    {
+        for (pid_t p : prozesse) {
+            ::kill(p, SIGTERM);
+            ::waitpid(p, nullptr, 0);
+        }
+        prozesse.clear();
+    }
+    // The second user's own settings file.
+    std::string berndsEinstellungen() const
+    {
+        return slurp(home / ".local/share/custra/registry/HKEY_CURRENT_USER.reg");
+    }
+
+    std::optional<setuptest::TestUser> bernd;
+    fs::path wurzel, prog, admin, home;
+    setuptest::EnvGuard env;
+    std::vector<pid_t> prozesse;
+};
+
+// An office's second user: another user whose home holds no settings at
+// all starts the installed Korvane and the installed Diagvel. The
+// machine-wide settings lie beside the program folder, not in the
+// administrator's home; the user's own settings are made in his home from
+// them. The installed install service starts in its foreground mode from
+// there and makes the socket's folder it lacks.
 TEST(VerwaltungswegBüro, EinZweiterBenutzerOhneEinstellungenStartetDieInstallation)
 {
-    const auto bernd = fs::exists("/usr/bin/setpriv") ? setuptest::testUser("custra-test-bernd", "custra-test-fremd")
-                                                      : std::nullopt;
-    if (!bernd)
+    Büro büro;
+    if (!büro.bereit())
         GTEST_SKIP() << "needs root, useradd and setpriv to start the program as a second real user";
-    std::string vorlage = (fs::temp_directory_path() / "custra-buero-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(vorlage.data()), nullptr);
-    const fs::path wurzel = vorlage;
-    struct Aufräumen {
-        fs::path wurzel;
-        std::vector<pid_t> prozesse;
-        ~Aufräumen()
-        {
-            for (pid_t p : prozesse) {
-                ::kill(p, SIGKILL);
-                ::waitpid(p, nullptr, 0);
-            }
-            std::error_code egal;
-            fs::remove_all(wurzel, egal);
-        }
-    } aufräumen{wurzel, {}};
-    ::chmod(wurzel.c_str(), 0755);
-    const fs::path prog = wurzel / "Korvane", admin = wurzel / "admin", home = wurzel / "bernd";
-    fs::create_directories(admin);
-    fs::create_directories(home);
-    ASSERT_EQ(::chown(home.c_str(), bernd->uid, bernd->gid), 0);
-    ::chmod(home.c_str(), 0700);
-    setuptest::EnvGuard env;
-    for (const char* v : {"CUSTRA_REGISTRY_DIR", "CUSTRA_MACHINE_REGISTRY_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-                          "XDG_CACHE_HOME", "CUSTRA_MODAL_LOG", "TMPDIR", "CUSTRA_SERTAVO_DIR"})
-        env.set(v, std::nullopt);
-    env.set("HOME", admin.string());
-
+    const fs::path& prog = büro.prog;
+    const fs::path& wurzel = büro.wurzel;
     // The administrator's installation: the machine-wide settings beside
     // the program folder, nothing of them in his own home.
-    ASSERT_EQ(einrichten(prog, wurzel / "einrichten.log"), 0) << slurp(wurzel / "einrichten.log");
-    eigeneProgrammdateien(prog);
+    büro.einrichten();
     const std::string maschine = slurp(prog / "registry" / "HKEY_LOCAL_MACHINE.reg");
     EXPECT_NE(maschine.find("glPrjPf"), std::string::npos) << maschine;
     EXPECT_NE(slurp(prog / "registry" / "HKEY_CLASSES_ROOT.reg").find("Textora"), std::string::npos);
-    EXPECT_FALSE(fs::exists(admin / ".local/share/custra/registry/HKEY_LOCAL_MACHINE.reg"));
+    EXPECT_FALSE(fs::exists(büro.admin / ".local/share/custra/registry/HKEY_LOCAL_MACHINE.reg"));
     struct stat st {};
     ASSERT_EQ(::stat((prog / "registry" / "HKEY_LOCAL_MACHINE.reg").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0044, 0044u);  // readable by every user of the installation
 
     // The second user, as a real user of his own: a home without settings.
-    const fs::path sonde = home / "fenstersonde.so";
-    fs::copy_file(FENSTERSONDE, sonde);
-    ASSERT_EQ(::chown(sonde.c_str(), bernd->uid, bernd->gid), 0);
-    env.set("HOME", home.string());
-    env.set("LD_PRELOAD", sonde.string());
-    auto alsBernd = [&](std::vector<std::string> w) {
-        std::vector<std::string> a{"/usr/bin/setpriv", "--reuid=" + std::to_string(bernd->uid),
-                                   "--regid=" + std::to_string(bernd->gid), "--clear-groups"};
-        a.insert(a.end(), w.begin(), w.end());
-        return a;
-    };
-    struct Start {
-        const char* name;
-        std::vector<std::string> argumente;
-        std::string titel;
-    };
-    const Start starts[] = {
-        {"Korvane", {}, "Zelm Custra"},
-        {"Diagvel", {}, "Quillmarode Diagnose (V1.0.1.41)"},
-    };
-    for (const Start& s : starts) {
-        SCOPED_TRACE(s.name);
-        const fs::path gemeldet = home / (std::string(s.name) + ".fenster");
-        env.set("FENSTERSONDE_DATEI", gemeldet.string());
-        std::vector<std::string> w{(prog / s.name).string()};
-        w.insert(w.end(), s.argumente.begin(), s.argumente.end());
-        const fs::path err = wurzel / (std::string(s.name) + ".err");
-        const pid_t pid = setuptest::spawnLogged(alsBernd(w), wurzel / (std::string(s.name) + ".out"), err);
-        ASSERT_GT(pid, 0);
-        aufräumen.prozesse.push_back(pid);
-        const bool gezeigt = waitUntil(
-            home, [&] { return ("\n" + slurp(gemeldet)).find("\n" + s.titel) != std::string::npos; },
-            std::chrono::milliseconds(60000));
-        int status = 0;
-        EXPECT_TRUE(gezeigt) << slurp(gemeldet) << slurp(err);
-        EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "ended with " << status << ": " << slurp(err);
-    }
+    EXPECT_TRUE(büro.alsBerndStarten("Korvane", "Zelm Custra"));
+    EXPECT_TRUE(büro.alsBerndStarten("Diagvel", "Quillmarode Diagnose (V1.0.1.41)"));
     // His own settings, made in his home from the machine-wide defaults.
-    const std::string eigene = slurp(home / ".local/share/custra/registry/HKEY_CURRENT_USER.reg");
+    const std::string eigene = büro.berndsEinstellungen();
     EXPECT_NE(eigene.find("glAdrPf"), std::string::npos) << eigene;
     EXPECT_EQ(slurp(prog / "registry" / "HKEY_LOCAL_MACHINE.reg"), maschine);  // the installation's stay as they were
 
     // The installed service in its foreground mode, on a socket folder that
     // does not exist yet.
-    env.set("LD_PRELOAD", std::nullopt);
-    env.set("HOME", admin.string());
+    setuptest::EnvGuard env;
     const fs::path svc = wurzel / "svc" / "neu";
     fs::create_directories(wurzel / "svc");
     env.set("CUSTRA_SERTAVO_DIR", svc.string());
     const fs::path dienstLog = wurzel / "dienst.log";
     const pid_t dienst = setuptest::spawnLogged({(prog / "Sertavo").string(), "-f"}, wurzel / "dienst.out", dienstLog);
     ASSERT_GT(dienst, 0);
-    aufräumen.prozesse.push_back(dienst);
+    büro.prozesse.push_back(dienst);
     EXPECT_TRUE(waitUntil(wurzel, [&] { return fs::exists(svc / "sertavo.sock"); })) << slurp(dienstLog);
+}
+
+// The administrator moves the office's project folder after a user has
+// started once: at his next start the user works in the new folder (his
+// copy made at the first start does not hide the change), while a folder
+// he chose himself stays his. His temporary files go to a folder of his
+// own that he may write, not to the program folder's, which is the
+// administrator's.
+TEST(VerwaltungswegBüro, DerNeueProjektordnerDesAdministratorsGiltBeimNächstenStartDesBenutzers)
+{
+    Büro büro;
+    if (!büro.bereit())
+        GTEST_SKIP() << "needs root, useradd and setpriv to start the program as a second real user";
+    büro.einrichten();
+    const std::string programm = novalink::programKey("Zelm Custra", "4.00.012");
+    const auto eintrag = [](const std::string& name, const std::string& wert) {
+        return "\"" + name + "\"=\"" + wert + "\"\r\n";
+    };
+    ASSERT_TRUE(büro.alsBerndStarten("Korvane", "Zelm Custra"));
+    büro.beenden();
+    const std::string prog = büro.prog.string() + "/";
+    EXPECT_NE(büro.berndsEinstellungen().find(eintrag("glPrjPf", prog + "Projekte/")), std::string::npos)
+        << büro.berndsEinstellungen();
+
+    // The administrator's change: the office's project folder elsewhere.
+    const fs::path projekte = büro.wurzel / "buero" / "Projekte";
+    fs::create_directories(projekte);
+    {
+        setuptest::EnvGuard maschine;
+        maschine.set("CUSTRA_MACHINE_REGISTRY_DIR", (büro.prog / "registry").string());
+        registry::setValue(registry::Hive::LocalMachine, programm, "glPrjPf",
+                           registry::Value::string(projekte.string() + "/"));
+        registry::setValue(registry::Hive::LocalMachine, programm, "glExpPf",
+                           registry::Value::string(büro.wurzel.string() + "/buero/Export/"));
+    }
+    // Bernd's own choice of the export folder, made before the change.
+    const fs::path hive = büro.home / ".local/share/custra/registry/HKEY_CURRENT_USER.reg";
+    std::string eigene = slurp(hive);
+    const std::string alterExport = eintrag("glExpPf", prog + "Export/");
+    const std::size_t at = eigene.find(alterExport);
+    ASSERT_NE(at, std::string::npos) << eigene;
+    eigene.replace(at, alterExport.size(), eintrag("glExpPf", büro.home.string() + "/Export/"));
+    spit(hive, eigene);
+
+    ASSERT_TRUE(büro.alsBerndStarten("Korvane", "Zelm Custra"));
+    eigene = büro.berndsEinstellungen();
+    EXPECT_NE(eigene.find(eintrag("glPrjPf", projekte.string() + "/")), std::string::npos) << eigene;
+    EXPECT_NE(eigene.find(eintrag("glExpPf", büro.home.string() + "/Export/")), std::string::npos) << eigene;
+
+    // His temporary folder: his own, writable by him alone.
+    const std::string temp = büro.home.string() + "/.cache/custra/Temp/";
+    EXPECT_NE(eigene.find(eintrag("glTmpPf", temp)), std::string::npos) << eigene;
+    struct stat st {};
+    ASSERT_EQ(::stat(temp.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, büro.bernd->uid);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// An installation of the earlier layout kept the machine-wide settings in
+// the administrator's own registry folder (a REGEDIT4 file as the registry
+// writes it: CR LF, one section per key). The set-up of today's layout
+// into the same program folder carries every machine-wide value into the
+// installation's settings: the update servers, the trusted key, the mail
+// CA, the shared project and address folders, the administrator's header
+// library; a value the administrator already set in the installation's
+// settings stays, one still at the set-up's default gives way. It says
+// what it carried and names what it could not (a folder that is gone, the
+// program folder of another place); the old file is renamed, so a later
+// set-up carries nothing again over later changes.
+TEST(VerwaltungswegBüro, DasEinrichtenÜbernimmtDieMaschinenweitenEinstellungenDerFrüherenInstallation)
+{
+    std::string vorlage = (fs::temp_directory_path() / "custra-upgrade-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(vorlage.data()), nullptr);
+    const fs::path wurzel = vorlage;
+    struct Aufräumen {
+        fs::path wurzel;
+        ~Aufräumen()
+        {
+            std::error_code egal;
+            fs::remove_all(wurzel, egal);
+        }
+    } aufräumen{wurzel};
+    const fs::path prog = wurzel / "Korvane", admin = wurzel / "admin", büro = wurzel / "buero";
+    for (const fs::path& p : {prog, admin, büro / "Projekte", büro / "Adressen"})
+        fs::create_directories(p);
+    setuptest::EnvGuard env;
+    for (const char* v : {"CUSTRA_REGISTRY_DIR", "CUSTRA_MACHINE_REGISTRY_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                          "XDG_CACHE_HOME", "CUSTRA_MODAL_LOG"})
+        env.set(v, std::nullopt);
+    env.set("HOME", admin.string());
+
+    // What the earlier installation left: its hive in the administrator's
+    // registry folder, its key and CA files.
+    const fs::path alt = admin / ".local/share/custra/registry/HKEY_LOCAL_MACHINE.reg";
+    fs::create_directories(alt.parent_path());
+    spit(prog / "buero.pub", "untrusted comment: minisign public key\nRWQ=\n");
+    spit(wurzel / "buero-ca.pem", "-----BEGIN CERTIFICATE-----\n-----END CERTIFICATE-----\n");
+    const std::string p = prog.string() + "/", b = büro.string() + "/";
+    const std::string firma = "[HKEY_LOCAL_MACHINE\\Software\\ING. ZELM - Die Quillmarode GmbH\\";
+    spit(alt, "REGEDIT4\r\n\r\n" + firma + "Common]\r\n\"glAdrPf\"=\"" + b + "Adressen/\"\r\n\"glUsrHom\"=\"" + p +
+                  "\"\r\n\"glTmpPf\"=\"" + p + "Temp/\"\r\n\"LUServer(1)\"=\"updates.buero.example:8000\"\r\n"
+                  "\"LUServer(2)\"=\"backup.buero.example\"\r\n\"LUTrustedKey\"=\"buero.pub\"\r\n\"MailCaFile\"=\"" +
+                  wurzel.string() + "/buero-ca.pem\"\r\n\"glPPDruckKopfFile\"=\"BueroKopf\"\r\n"
+                  "\"MaxLogEntries\"=dword:00000fa0\r\n\r\n" +
+                  firma + "Zelm Custra\\4.0]\r\n\"glExePf\"=\"" + p + "\"\r\n\"glPrjPf\"=\"" + b +
+                  "Projekte/\"\r\n\"glStmPf\"=\"" + p + "Stammdaten/\"\r\n\"glExpPf\"=\"" + wurzel.string() +
+                  "/weg/Export/\"\r\n\r\n"
+                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows Messaging Subsystem]\r\n"
+                  "\"OLEMessaging\"=\"1\"\r\n\r\n");
+    // The installation's own settings already hold one value the
+    // administrator set and one at the set-up's default.
+    {
+        setuptest::EnvGuard maschine;
+        maschine.set("CUSTRA_MACHINE_REGISTRY_DIR", (prog / "registry").string());
+        registry::setValue(registry::Hive::LocalMachine, novalink::commonKey(), "LUServer(2)",
+                           registry::Value::string("neu.buero.example"));
+        registry::setValue(registry::Hive::LocalMachine, novalink::programKey("Zelm Custra", "4.00.012"), "glPrjPf",
+                           registry::Value::string(p + "Projekte/"));
+    }
+
+    ASSERT_EQ(einrichten(prog, wurzel / "einrichten.log"), 0) << slurp(wurzel / "einrichten.log");
+    setuptest::EnvGuard maschine;
+    maschine.set("CUSTRA_MACHINE_REGISTRY_DIR", (prog / "registry").string());
+    const auto wert = [](const std::string& key, const std::string& name) {
+        const auto v = registry::getValue(registry::Hive::LocalMachine, key, name);
+        return v ? v->text() : std::string("(fehlt)");
+    };
+    const std::string common = novalink::commonKey(), programm = novalink::programKey("Zelm Custra", "4.00.012");
+    const struct {
+        std::string key, name, erwartet;
+    } werte[] = {
+        {common, "LUServer(1)", "updates.buero.example:8000"},
+        {common, "LUServer(2)", "neu.buero.example"},  // the administrator's, set here already
+        {common, "LUTrustedKey", "buero.pub"},
+        {common, "MailCaFile", wurzel.string() + "/buero-ca.pem"},
+        {common, "glAdrPf", b + "Adressen/"},
+        {common, "glPPDruckKopfFile", "BueroKopf"},
+        {common, "MaxLogEntries", "4000"},
+        {programm, "glPrjPf", b + "Projekte/"},  // over the set-up's default
+        {programm, "glExePf", p},
+        {programm, "glExpPf", p + "Export/"},  // the old folder is gone: the default
+        {"SOFTWARE\\Microsoft\\Windows Messaging Subsystem", "OLEMessaging", "1"},
+    };
+    for (const auto& w : werte)
+        EXPECT_EQ(wert(w.key, w.name), w.erwartet) << w.name;
+    const std::string bericht = slurp(wurzel / "einrichten.log");
+    EXPECT_NE(bericht.find("Die maschinenweiten Einstellungen der früheren Installation (" + alt.string() +
+                           ") wurden übernommen:\n"),
+              std::string::npos)
+        << bericht;
+    for (const char* z : {"  Common\\LUServer(1)\n", "  Common\\LUTrustedKey\n", "  Common\\MailCaFile\n",
+                          "  Common\\glAdrPf\n", "  Zelm Custra\\4.0\\glPrjPf\n",
+                          // below the key of the same name in another case
+                          "  Software\\Microsoft\\Windows Messaging Subsystem\\OLEMessaging\n"})
+        EXPECT_NE(bericht.find(z), std::string::npos) << z << bericht;
+    EXPECT_NE(bericht.find("Nicht übernommen:\n"), std::string::npos) << bericht;
+    EXPECT_NE(bericht.find("  Common\\LUServer(2): hier gilt schon neu.buero.example\n"), std::string::npos) << bericht;
+    EXPECT_NE(bericht.find("  Zelm Custra\\4.0\\glExpPf: den Ordner " + wurzel.string() +
+                           "/weg/Export/ gibt es nicht mehr\n"),
+              std::string::npos)
+        << bericht;
+    EXPECT_FALSE(fs::exists(alt));
+    EXPECT_TRUE(fs::exists(alt.string() + ".übernommen"));
+
+    // The update client of the installation finds its servers and key.
+    setuptest::EnvGuard ohne;
+    ohne.set("CUSTRA_MACHINE_REGISTRY_DIR", (prog / "registry").string());
+    const novalink::StartSettings s = novalink::readStartSettings(programm, false, false);
+    EXPECT_EQ(s.servers, (std::vector<std::string>{"HTTP://UPDATES.BUERO.EXAMPLE:8000/", "HTTP://NEU.BUERO.EXAMPLE/"}));
+    EXPECT_EQ(s.trustedKeyFile, p + "buero.pub");
+
+    // A later set-up carries nothing again over the administrator's later
+    // change.
+    registry::setValue(registry::Hive::LocalMachine, common, "LUServer(1)", registry::Value::string("anders.example"));
+    ASSERT_EQ(einrichten(prog, wurzel / "nochmal.log"), 0) << slurp(wurzel / "nochmal.log");
+    EXPECT_EQ(wert(common, "LUServer(1)"), "anders.example");
+    EXPECT_EQ(slurp(wurzel / "nochmal.log").find("früheren Installation"), std::string::npos);
 }
 
 } // namespace

@@ -19,7 +19,8 @@ int main(int argc, char** argv)
     const bool foreground = argc > 1 && std::strcmp(argv[1], "-f") == 0;
     if (!byManager && !foreground) {
         std::fprintf(stderr,
-                     "Sertavo is started by the service manager (sertavo.socket); -f serves in the foreground.\n");
+                     "Sertavo wird vom Dienstverwalter über sertavo.socket gestartet und endet hier; "
+                     "-f bedient Anfragen im Vordergrund.\n");
         return 0;
     }
     service.StartDispatcher();
