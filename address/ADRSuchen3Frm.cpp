@@ -397,19 +397,25 @@ void ADRSuchen3Frm::Seitenwechsel(std::int16_t neu)
             if (ss.MaxRows() > 0 && ss.ActiveRow() > 0) {
                 Cmd(0).setEnabled(false);
                 ui::L_SetFocus(*TX);
-                base::Variant v(ZellText(ss, 5, ss.ActiveRow()));
-                ShowDetails(base::CLng(core::G_ValTyp("L", v)));
+                ShowDetails(ZellText(ss, 1, ss.ActiveRow()));
             }
         }
         CmdSuchen.setEnabled(false);
     }
 }
 
-void ADRSuchen3Frm::ShowDetails(std::int32_t saNr)
+void ADRSuchen3Frm::ShowDetails(const std::string& match)
 {
     ADRV3Cls& a = *cADR_;
     TX->setVisible(false);
-    a.GetADR(saNr);
+    // By the row's match code as the file holds it now: the record number
+    // the row was loaded from names another address once another
+    // workstation inserted since.
+    if (a.LeseADRvonMatch(match) == 0) {
+        TX->setText("");
+        TX->setVisible(true);
+        return;
+    }
     struct Zeile {
         std::string label, wert;
         bool linie = false;  // a rule under the line

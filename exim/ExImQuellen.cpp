@@ -266,8 +266,7 @@ void ExImLauf::SatzLesen(std::int32_t satzNr)
     switch (welcheListe) {
     case ExImDatenArt::Adressen:
         adr_->GetADR(satzNr);
-        adrGeladen_ = false;
-        Label1 = {adr_->Nr(), adr_->Nam1()};
+        adresseGelesen();
         break;
     case ExImDatenArt::Personal:
         se_->GetPersonal(satzNr);
@@ -285,15 +284,26 @@ void ExImLauf::SatzLesen(std::int32_t satzNr)
     }
 }
 
+void ExImLauf::adresseGelesen()
+{
+    adrGeladen_ = false;
+    Label1 = {adr_->Nr(), adr_->Nam1()};
+}
+
 bool ExImLauf::SatzSuchen(const std::string& key)
 {
     AktSatzNr = -1;
     switch (welcheListe) {
     case ExImDatenArt::Adressen: {
-        std::string m = key;
-        const std::int32_t n = adr_->AdrSatzNrvonMatch(m);
-        if (n > 1)
+        // Found in the whole store as it is now and read at once, under the
+        // store lock: the count taken when the run began, or a record number
+        // kept until the row is stored, misses or misnames an address once
+        // another workstation inserts.
+        const std::int32_t n = adr_->LeseADRvonMatch(key);
+        if (n > 1) {
             AktSatzNr = n;
+            adresseGelesen();
+        }
         break;
     }
     case ExImDatenArt::Personal: {

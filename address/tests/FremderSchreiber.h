@@ -1,0 +1,169 @@
+// Another workstation on the address store of core::glAdrPf: a child process
+// with handles and locks of its own that adds addresses when told to, for
+// the tests of selections, prints, exports and imports beside a writer.
+#pragma once
+
+#include "address/ADRV3Cls.h"
+#include "core/DBKanal.h"
+#include "platform/files/FileNumbers.h"
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace adrtest {
+
+class FremderSchreiber {
+public:
+    // Forks the writer; the caller's open files stay its own.
+    explicit FremderSchreiber(const std::string& dir) : fehlerDatei_(dir + "schreiber.err")
+    {
+        int auftrag[2], antwort[2];
+        if (pipe(auftrag) != 0 || pipe(antwort) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            alarm(120);
+            close(auftrag[1]);  // so that the parent's close ends the loop
+            close(antwort[0]);
+            _exit(laufen(auftrag[0], antwort[1]));
+        }
+        close(auftrag[0]);
+        close(antwort[1]);
+        auftrag_ = auftrag[1];
+        antwort_ = antwort[0];
+    }
+    FremderSchreiber(const FremderSchreiber&) = delete;
+    FremderSchreiber& operator=(const FremderSchreiber&) = delete;
+    ~FremderSchreiber()
+    {
+        if (pid_ > 0 && auftrag_ >= 0)
+            beenden();
+    }
+    bool läuft() const { return pid_ > 0; }
+    // Adds anzahl addresses whose match codes are präfix and a number (from
+    // 10000 on, counted per prefix across orders), with Nam1 name, a blank
+    // and the match code (an empty name leaves Nam1 empty), and returns once
+    // they are on file; false when the writer did not answer.
+    bool einfügen(const std::string& präfix, int anzahl, const std::string& name = "Fremd")
+    {
+        const std::string auftrag = präfix + '\t' + std::to_string(anzahl) + '\t' + name + '\n';
+        char o = 0;
+        return write(auftrag_, auftrag.data(), auftrag.size()) == ssize_t(auftrag.size()) &&
+               read(antwort_, &o, 1) == 1 && o == 'o';
+    }
+    // Ends the writer: "" when it ended cleanly, else what went wrong.
+    std::string beenden()
+    {
+        close(auftrag_);
+        auftrag_ = -1;
+        int s = 0;
+        waitpid(pid_, &s, 0);
+        close(antwort_);
+        pid_ = -1;
+        if (WIFEXITED(s) && WEXITSTATUS(s) == 0)
+            return {};
+        std::ifstream in(fehlerDatei_, std::ios::binary);
+        return "writer " + std::to_string(WEXITSTATUS(s)) + " " + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    int laufen(int auftrag, int antwort)
+    {
+        // The parent's file numbers and channels are not this process's:
+        // it opens the store on handles and locks of its own.
+        files::Close();
+        for (auto& k : core::DBKanal)
+            k = core::DBKanalEintrag();
+        int code = 0;
+        try {
+            address::ADRV3Cls a;
+            if (!a.OpenADR(100))
+                return 3;
+            std::map<std::string, int> nächste;
+            std::string zeile;
+            char c = 0;
+            while (code == 0 && read(auftrag, &c, 1) == 1) {
+                if (c != '\n') {
+                    zeile += c;
+                    continue;
+                }
+                const std::size_t t1 = zeile.find('\t'), t2 = zeile.find('\t', t1 + 1);
+                const std::string präfix = zeile.substr(0, t1), name = zeile.substr(t2 + 1);
+                const int anzahl = std::stoi(zeile.substr(t1 + 1, t2 - t1 - 1));
+                zeile.clear();
+                for (int i = 0; i < anzahl && code == 0; ++i) {
+                    const std::string match = präfix + std::to_string(10000 + nächste[präfix]++);
+                    std::string m = match;
+                    std::int32_t n = a.NewADR(m);
+                    if (n <= 0) {
+                        code = 4;
+                        break;
+                    }
+                    if (!name.empty()) {
+                        a.GetADRvonMatch(match, 0);
+                        a.setNam1(name + " " + match);
+                        a.PutADR();
+                    }
+                }
+                if (write(antwort, "o", 1) != 1)
+                    code = 7;
+            }
+            a.CloseADR();
+        } catch (const std::exception& e) {
+            std::ofstream(fehlerDatei_, std::ios::binary) << e.what();
+            code = 5;
+        }
+        return code;
+    }
+
+    std::string fehlerDatei_;
+    pid_t pid_ = -1;
+    int auftrag_ = -1, antwort_ = -1;
+};
+
+// The cases of the import tests beside the writer: updating only or also
+// making new ones; the rows of the addresses the writer adds (Z..., anzahl of
+// them) at the first, a middle or the last rows of a file that otherwise
+// names T1000 .. T1099.
+struct ImportFall {
+    bool neue = false;
+    std::size_t ab = 0;  // the index of the first added address's row
+    int anzahl = 0;
+    std::string titel() const
+    {
+        return std::string(neue ? "new ones too" : "updates only") + ", at the " +
+               (ab == 0 ? "first" : ab == 50 ? "middle" : "last") + " rows, " + std::to_string(anzahl) + " added";
+    }
+    // The file's match codes in order; the added ones numbered from zErster.
+    std::vector<std::string> codes(int zErster) const
+    {
+        std::vector<std::string> c;
+        for (int i = 0; i < 100; ++i)
+            c.push_back("T" + std::to_string(1000 + i));
+        std::vector<std::string> neu;
+        for (int i = 0; i < anzahl; ++i)
+            neu.push_back("Z" + std::to_string(zErster + i));
+        c.insert(c.begin() + std::ptrdiff_t(ab), neu.begin(), neu.end());
+        return c;
+    }
+};
+inline std::vector<ImportFall> importFälle()
+{
+    std::vector<ImportFall> f;
+    for (bool neue : {false, true})
+        for (std::size_t ab : {0, 50, 100})
+            for (int anzahl : {1, 5, 50})
+                f.push_back({neue, ab, anzahl});
+    return f;
+}
+
+} // namespace adrtest

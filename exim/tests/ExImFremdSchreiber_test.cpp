@@ -1,0 +1,158 @@
+// The address text import and export while another workstation adds
+// addresses: rows that update addresses added since the run began are
+// stored (at the first, a middle and the last rows), and the export takes
+// every address of the selection once however records move.
+#include "EximTestSupport.h"
+#include "address/ADRV3Cls.h"
+#include "address/tests/FremderSchreiber.h"
+
+#include <sstream>
+
+namespace {
+
+using eximtest::readFile;
+using eximtest::writeFile;
+
+// The progress display of a run: at its call number beiAufruf (starts and
+// row steps counted together from 1) the writer adds anzahl addresses.
+struct Einfuegend : core::MainWindowLink {
+    adrtest::FremderSchreiber* schreiber = nullptr;
+    std::string präfix;
+    int anzahl = 0, beiAufruf = 0, aufrufe = 0, jedeWeitere = 0;
+    bool fehler = false;
+    void StatusBar_Handler(int16_t art, int32_t, int32_t, const std::string&) override
+    {
+        if (art != 1 && art != 2)
+            return;
+        ++aufrufe;
+        if (aufrufe == beiAufruf || (jedeWeitere > 0 && aufrufe > beiAufruf && (aufrufe - beiAufruf) % jedeWeitere == 0))
+            fehler |= !schreiber->einfügen(präfix, anzahl, "");
+    }
+};
+
+class FremdSchreiberTest : public eximtest::EximTest {
+protected:
+    void SetUp() override
+    {
+        EximTest::SetUp();
+        writeFile(dir + "ADR_Ländercodes.csv", base::toAnsi("Code;Austria\r\nAT;Österreich\r\n"));
+        address::ADRV3Cls a;
+        ASSERT_TRUE(a.OpenADR(100));
+        for (int i = 0; i < 100; ++i) {
+            std::string m = "T" + std::to_string(1000 + i);
+            ASSERT_GT(a.NewADR(m), 0);
+            a.GetADRvonMatch(m, 0);
+            a.setOrt("Wien");
+            a.PutADR();
+        }
+        a.CloseADR();
+        schreiber = std::make_unique<adrtest::FremderSchreiber>(dir);
+        ASSERT_TRUE(schreiber->läuft());
+        status.schreiber = schreiber.get();
+    }
+    void TearDown() override
+    {
+        core::setMainWindowLink(nullptr);
+        if (schreiber)
+            EXPECT_EQ(schreiber->beenden(), "");
+        EximTest::TearDown();
+    }
+    std::string res(int n) const { return lang::Sprache().ResS(n); }
+    // Every address of the store as match code and place, in order.
+    std::vector<std::pair<std::string, std::string>> adressen()
+    {
+        address::ADRV3Cls a;
+        EXPECT_TRUE(a.OpenADR(102));
+        std::vector<std::pair<std::string, std::string>> out;
+        for (std::int32_t n = 3; n <= a.Ind(); ++n) {
+            std::int32_t k = n;
+            a.GetADR(k);
+            out.emplace_back(a.Nr(), a.Ort());
+        }
+        a.CloseADR();
+        return out;
+    }
+    std::unique_ptr<adrtest::FremderSchreiber> schreiber;
+    Einfuegend status;
+    int zNächste = 10000;  // the writer's next number of prefix "Z"
+};
+
+// A file of 100 rows that set the place of T1000 .. T1099 and, at its first,
+// a middle or its last rows, of addresses Z... that the other workstation
+// adds just as the import reaches them (after the run has begun and counted
+// the store), updating only or also making new ones:
+// every row is stored, no address is made twice, and the run that says it
+// is done has stored every row.
+TEST_F(FremdSchreiberTest, TheTextImportStoresRowsOfAddressesAnotherWorkstationAddedMeanwhile)
+{
+    for (const adrtest::ImportFall& fall : adrtest::importFälle()) {
+        SCOPED_TRACE(fall.titel());
+        const std::string ort = "Ort" + std::to_string(zNächste);
+        const std::vector<std::string> zeilen = fall.codes(zNächste);
+        const std::size_t ab = fall.ab;
+        const int anzahl = fall.anzahl;
+        const bool neue = fall.neue;
+        std::string text = "Match\tOrt\r\n";
+        for (const std::string& m : zeilen)
+            text += m + "\t" + ort + "\r\n";
+        writeFile(dir + "ADR.TXT", text);
+        // The progress counts the file's characters: one call when
+        // the run starts, one per row.
+        status.präfix = "Z";
+        status.anzahl = anzahl;
+        status.aufrufe = 0;
+        status.beiAufruf = int(ab) + 2;
+        core::setMainWindowLink(&status);
+        auto& l = neuerLauf(51, 0, dir + "ADR.TXT", {res(5115) + " <==> Match", res(5855) + " <==> Ort"});
+        ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+        auto o = optionen(neue, false, {10});
+        l.ExImDurchfuehren(o);
+        core::setMainWindowLink(&fortschritt);
+        zNächste += anzahl;
+        EXPECT_FALSE(status.fehler);
+        EXPECT_GE(status.aufrufe, status.beiAufruf);
+        const auto mb = ui.messageBoxes();
+        ASSERT_FALSE(mb.empty());
+        EXPECT_NE(mb.back().text.find("abgeschlossen"), std::string::npos) << mb.back().text;
+        EXPECT_TRUE(l.Protokoll().empty());
+        std::map<std::string, std::string> orte;
+        for (const auto& [m, o2] : adressen())
+            EXPECT_TRUE(orte.emplace(m, o2).second) << m << " twice";
+        for (const std::string& m : zeilen)
+            EXPECT_EQ(orte[m], ort) << m;
+        EXPECT_EQ(orte.size(), std::size_t(100 + zNächste - 10000));
+    }
+}
+
+// The export of a selection of every T address while the other workstation
+// adds 1, 5 or 50 addresses in front as the export starts (after it has
+// counted) and at each of its pauses: each selected address once, in order.
+TEST_F(FremdSchreiberTest, TheExportTakesEverySelectedAddressOnceWhileAnotherWorkstationAddsInFront)
+{
+    for (int anzahl : {1, 5, 50}) {
+        SCOPED_TRACE(std::to_string(anzahl) + " added at each step");
+        std::string auswahl;
+        for (int i = 0; i < 100; ++i)
+            auswahl += "T" + std::to_string(1000 + i) + "\r\n";
+        exim::ExImLauf::setAdressAssistent([&](address::ADRV3Cls&) { writeFile(core::glTmpPf + "Adressexport.tmp", auswahl); });
+        status.präfix = "A" + std::to_string(anzahl);
+        status.anzahl = anzahl;
+        status.aufrufe = 0;
+        status.beiAufruf = 1;
+        status.jedeWeitere = 1;
+        core::setMainWindowLink(&status);
+        auto& l = neuerLauf(51, 1, dir + "ADR.TXT", {res(5115), res(5855)});
+        ui.answerMsgBox(forms::vbOK, "ADR.TXT");
+        exim::ImportOptionen o{};
+        l.ExImDurchfuehren(o);
+        core::setMainWindowLink(&fortschritt);
+        EXPECT_FALSE(status.fehler);
+        EXPECT_GE(status.aufrufe, 5);  // the writer added while the export ran
+        std::string erwartet = base::toAnsi(res(5115) + "\t" + res(5855) + "\t\r\n");
+        for (int i = 0; i < 100; ++i)
+            erwartet += "T" + std::to_string(1000 + i) + "\tWien\t\r\n";
+        EXPECT_EQ(readFile(dir + "ADR.TXT"), erwartet);
+    }
+}
+
+} // namespace
