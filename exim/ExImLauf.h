@@ -249,6 +249,12 @@ private:
     void lvSchliessen();
     void lvLesen(std::int32_t satzNr);
     bool lvSuchen(const std::string& key);
+    // The position of the key searched last as the .PLV holds it now, for a
+    // caller that holds the file's store lock: another workstation's insert
+    // since the search moves it. AktSatzNr and the count follow; false when
+    // it is no longer there.
+    bool lvWiederfinden();
+    std::string lvSchluessel_;  // the key searched last
     void lvZuruecksetzen();
     void lvSchreiben();
     // Inserts the new positions that the rows have taken (kind 100).

@@ -15,6 +15,7 @@
 #include "exim/ExImRessourcen.h"
 
 #include "address/ADRV3Cls.h"
+#include "core/DB_Speichersperre.h"
 #include "core/DBKanal.h"
 #include "core/DB_Datei.h"
 #include "core/DB_Lesesitzung.h"
@@ -273,7 +274,14 @@ void ExImLauf::SatzLesen(std::int32_t satzNr)
         Label1 = {se_->Name(), se_->Nr()};
         break;
     case ExImDatenArt::LVPositionen:
-        lvLesen(satzNr);
+        // An import reads the row's position where it stands now.
+        if (was == 0 && lv_) {
+            core::DB_Speichersperre sperre(lv_->plvKan);
+            if (lvWiederfinden())
+                lvLesen(AktSatzNr);
+        } else {
+            lvLesen(satzNr);
+        }
         break;
     case ExImDatenArt::Abrechnung:
         if (abrAnzahl_ >= 2)

@@ -1,6 +1,6 @@
-// Another workstation on the address store of core::glAdrPf: a child process
-// with handles and locks of its own that adds addresses when told to, for
-// the tests of selections, prints, exports and imports beside a writer.
+// Another workstation as a child process with handles and locks of its own
+// that writes when told to, for the tests of selections, prints, exports
+// and imports beside a writer: in general, and on the address store.
 #pragma once
 
 #include "address/ADRV3Cls.h"
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,15 @@
 
 namespace adrtest {
 
-class FremderSchreiber {
+// Another process that carries out orders, one line each, through an
+// Arbeiter made in it (after it has let go of the parent's files), and
+// answers each once it is done. Arbeiter: constructible without arguments
+// (it opens its files), bool operator()(const std::string& auftrag).
+template <class Arbeiter>
+class FremderProzess {
 public:
-    // Forks the writer; the caller's open files stay its own.
-    explicit FremderSchreiber(const std::string& dir) : fehlerDatei_(dir + "schreiber.err")
+    // Forks the process; the caller's open files stay its own.
+    explicit FremderProzess(const std::string& dir) : fehlerDatei_(dir + "schreiber.err")
     {
         int auftrag[2], antwort[2];
         if (pipe(auftrag) != 0 || pipe(antwort) != 0)
@@ -41,26 +47,22 @@ public:
         auftrag_ = auftrag[1];
         antwort_ = antwort[0];
     }
-    FremderSchreiber(const FremderSchreiber&) = delete;
-    FremderSchreiber& operator=(const FremderSchreiber&) = delete;
-    ~FremderSchreiber()
+    FremderProzess(const FremderProzess&) = delete;
+    FremderProzess& operator=(const FremderProzess&) = delete;
+    ~FremderProzess()
     {
         if (pid_ > 0 && auftrag_ >= 0)
             beenden();
     }
     bool läuft() const { return pid_ > 0; }
-    // Adds anzahl addresses whose match codes are präfix and a number (from
-    // 10000 on, counted per prefix across orders), with Nam1 name, a blank
-    // and the match code (an empty name leaves Nam1 empty), and returns once
-    // they are on file; false when the writer did not answer.
-    bool einfügen(const std::string& präfix, int anzahl, const std::string& name = "Fremd")
+    // Sends an order and waits for it to be done; false when it failed.
+    bool auftrag(const std::string& zeile)
     {
-        const std::string auftrag = präfix + '\t' + std::to_string(anzahl) + '\t' + name + '\n';
+        const std::string a = zeile + '\n';
         char o = 0;
-        return write(auftrag_, auftrag.data(), auftrag.size()) == ssize_t(auftrag.size()) &&
-               read(antwort_, &o, 1) == 1 && o == 'o';
+        return write(auftrag_, a.data(), a.size()) == ssize_t(a.size()) && read(antwort_, &o, 1) == 1 && o == 'o';
     }
-    // Ends the writer: "" when it ended cleanly, else what went wrong.
+    // Ends the process: "" when it ended cleanly, else what went wrong.
     std::string beenden()
     {
         close(auftrag_);
@@ -79,55 +81,78 @@ private:
     int laufen(int auftrag, int antwort)
     {
         // The parent's file numbers and channels are not this process's:
-        // it opens the store on handles and locks of its own.
+        // it opens its files on handles and locks of its own.
         files::Close();
         for (auto& k : core::DBKanal)
             k = core::DBKanalEintrag();
-        int code = 0;
         try {
-            address::ADRV3Cls a;
-            if (!a.OpenADR(100))
-                return 3;
-            std::map<std::string, int> nächste;
+            Arbeiter arbeiter;
             std::string zeile;
             char c = 0;
-            while (code == 0 && read(auftrag, &c, 1) == 1) {
+            while (read(auftrag, &c, 1) == 1) {
                 if (c != '\n') {
                     zeile += c;
                     continue;
                 }
-                const std::size_t t1 = zeile.find('\t'), t2 = zeile.find('\t', t1 + 1);
-                const std::string präfix = zeile.substr(0, t1), name = zeile.substr(t2 + 1);
-                const int anzahl = std::stoi(zeile.substr(t1 + 1, t2 - t1 - 1));
+                const bool ok = arbeiter(zeile);
                 zeile.clear();
-                for (int i = 0; i < anzahl && code == 0; ++i) {
-                    const std::string match = präfix + std::to_string(10000 + nächste[präfix]++);
-                    std::string m = match;
-                    std::int32_t n = a.NewADR(m);
-                    if (n <= 0) {
-                        code = 4;
-                        break;
-                    }
-                    if (!name.empty()) {
-                        a.GetADRvonMatch(match, 0);
-                        a.setNam1(name + " " + match);
-                        a.PutADR();
-                    }
-                }
-                if (write(antwort, "o", 1) != 1)
-                    code = 7;
+                if (write(antwort, ok ? "o" : "x", 1) != 1)
+                    return 7;
             }
-            a.CloseADR();
         } catch (const std::exception& e) {
             std::ofstream(fehlerDatei_, std::ios::binary) << e.what();
-            code = 5;
+            return 5;
         }
-        return code;
+        return 0;
     }
 
     std::string fehlerDatei_;
     pid_t pid_ = -1;
     int auftrag_ = -1, antwort_ = -1;
+};
+
+// Adds addresses to the store of core::glAdrPf: "präfix<TAB>anzahl<TAB>name".
+struct AdressEinfueger {
+    AdressEinfueger()
+    {
+        if (!a.OpenADR(100))
+            throw std::runtime_error("the store does not open");
+    }
+    ~AdressEinfueger() { a.CloseADR(); }
+    bool operator()(const std::string& zeile)
+    {
+        const std::size_t t1 = zeile.find('\t'), t2 = zeile.find('\t', t1 + 1);
+        const std::string präfix = zeile.substr(0, t1), name = zeile.substr(t2 + 1);
+        const int anzahl = std::stoi(zeile.substr(t1 + 1, t2 - t1 - 1));
+        for (int i = 0; i < anzahl; ++i) {
+            const std::string match = präfix + std::to_string(10000 + nächste[präfix]++);
+            std::string m = match;
+            if (a.NewADR(m) <= 0)
+                return false;
+            if (!name.empty()) {
+                a.GetADRvonMatch(match, 0);
+                a.setNam1(name + " " + match);
+                a.PutADR();
+            }
+        }
+        return true;
+    }
+    address::ADRV3Cls a;
+    std::map<std::string, int> nächste;
+};
+
+// Another workstation on the address store of core::glAdrPf.
+class FremderSchreiber : public FremderProzess<AdressEinfueger> {
+public:
+    using FremderProzess::FremderProzess;
+    // Adds anzahl addresses whose match codes are präfix and a number (from
+    // 10000 on, counted per prefix across orders), with Nam1 name, a blank
+    // and the match code (an empty name leaves Nam1 empty), and returns once
+    // they are on file; false when the writer did not answer.
+    bool einfügen(const std::string& präfix, int anzahl, const std::string& name = "Fremd")
+    {
+        return auftrag(präfix + '\t' + std::to_string(anzahl) + '\t' + name);
+    }
 };
 
 // The cases of the import tests beside the writer: updating only or also

@@ -1,10 +1,15 @@
 // The address text import and export while another workstation adds
 // addresses: rows that update addresses added since the run began are
 // stored (at the first, a middle and the last rows), and the export takes
-// every address of the selection once however records move.
+// every address of the selection once however records move. The import of
+// LV positions while another workstation inserts positions in front: each
+// row's update lands on its own position.
 #include "EximTestSupport.h"
+#include "LVTestSupport.h"
 #include "address/ADRV3Cls.h"
 #include "address/tests/FremderSchreiber.h"
+#include "core/DB_Datei.h"
+#include "lv/LVModul01.h"
 
 #include <sstream>
 
@@ -153,6 +158,87 @@ TEST_F(FremdSchreiberTest, TheExportTakesEverySelectedAddressOnceWhileAnotherWor
             erwartet += "T" + std::to_string(1000 + i) + "\tWien\t\r\n";
         EXPECT_EQ(readFile(dir + "ADR.TXT"), erwartet);
     }
+}
+
+// Inserts positions "01.<number>" (numbers from 1000 on) into the LV of
+// core::AktProjekt, sorted, in front of the test's positions "02...": the
+// order is their count.
+struct LVEinfueger {
+    LVEinfueger()
+    {
+        core::DB_Open(plv, 100, kanal, letzter, war);
+        if (kanal <= 0)
+            throw std::runtime_error("the LV does not open");
+    }
+    ~LVEinfueger() { core::DB_Close(kanal, war); }
+    bool operator()(const std::string& zeile)
+    {
+        for (int i = 0, n = std::stoi(zeile); i < n; ++i) {
+            std::string oz = "01." + std::to_string(nächste++), art;
+            std::int16_t fehler = 0;
+            if (lv::LVPosEinfuegen(plv, 100, kanal, letzter, war, -1, oz, art, 0, fehler) <= 0)
+                return false;
+        }
+        return true;
+    }
+    std::string plv = core::AktProjekt + ".PLV";
+    std::int16_t kanal = 0;
+    std::int32_t letzter = 0;
+    bool war = false;
+    int nächste = 1000;
+};
+
+// Twenty positions updated by a text file; as the import is about to store
+// its first, a middle or its last row (after it found and read the row's
+// position), another workstation inserts 1, 5 or 50 positions in front:
+// every row's text lands on its own position, and the inserted ones keep
+// theirs.
+class LVFremdTest : public eximtest::LVTest {};
+
+TEST_F(LVFremdTest, AnImportStoresEachRowOnItsPositionWhileAnotherWorkstationInsertsInFront)
+{
+    std::vector<std::string> alt;
+    for (int i = 1; i <= 20; ++i)
+        alt.push_back(position("02." + std::to_string(1000 + i), "alt"));
+    writeLV(alt);
+    std::string kopf = readFile(plv());
+    kopf.replace(384 + 287, 2, eximtest::le16(-1));  // the records are sorted
+    writeFile(plv(), kopf);
+    adrtest::FremderProzess<LVEinfueger> schreiber(dir);
+    ASSERT_TRUE(schreiber.läuft());
+    int eingefügt = 0;
+    for (int zeile : {1, 10, 20})
+        for (int anzahl : {1, 5, 50}) {
+            SCOPED_TRACE("row " + std::to_string(zeile) + ", " + std::to_string(anzahl) + " inserted");
+            const std::string text = "neu " + std::to_string(zeile) + "/" + std::to_string(anzahl);
+            std::string datei = "OZ\tKurz\r\n";
+            for (int i = 1; i <= 20; ++i)
+                datei += "02." + std::to_string(1000 + i) + "\t" + text + "\r\n";
+            // Each row lets events run as it stores its position, then
+            // after it: the first of row zeile's is between its read and
+            // its write.
+            int aufrufe = 0;
+            bool fehler = false;
+            ui.onDoEvents([&] {
+                if (++aufrufe == 2 * zeile - 1)
+                    fehler |= !schreiber.auftrag(std::to_string(anzahl));
+            });
+            importiere(datei, {res(5370) + " <==> OZ", res(3170) + " <==> Kurz"}, optionen(false, false, {1}));
+            ui.onDoEvents({});
+            eingefügt += anzahl;
+            EXPECT_FALSE(fehler);
+            const std::string f = readFile(plv());
+            ASSERT_EQ(f.size(), std::size_t(40 + 20 + eingefügt) * 384u);
+            for (std::int32_t n = 41; n <= 40 + 20 + eingefügt; ++n) {
+                const std::string r = record(n);
+                const std::string oz = base::RTrim(r.substr(6, 14)), kurz = base::RTrim(r.substr(20, 43));
+                if (n <= 40 + eingefügt)
+                    EXPECT_EQ(oz.substr(0, 3) + kurz, "01.") << "record " << n << " " << oz;
+                else
+                    EXPECT_EQ(oz.substr(0, 3) + kurz, "02." + text) << "record " << n << " " << oz;
+            }
+        }
+    EXPECT_EQ(schreiber.beenden(), "");
 }
 
 } // namespace
