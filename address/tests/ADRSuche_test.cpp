@@ -2,6 +2,7 @@
 // Python scan of the same bytes), and the search dialog: type-ahead, the
 // sort cycle, the detail page, lazy filling and the pick from page 2.
 #include "AdressTestSupport.h"
+#include "FremderSchreiber.h"
 
 #include "address/ADRSuchen3Frm.h"
 #include "address/ADRVolltext.h"
@@ -465,6 +466,28 @@ TEST_F(SuchDialogTest, F9ShowsTheDetailsOfTheActiveRowAndTheResultsAreEmptyThere
         EXPECT_EQ(d.pAdrSaNr(), 0);
         EXPECT_EQ(d.pAdrMatch(), "");
     });
+}
+
+// Another workstation adds addresses in front while the list shows: the
+// details of the active row are those of its address, not of the one that
+// now stands at the record number the row was loaded from.
+TEST_F(SuchDialogTest, F9ShowsTheActiveRowsAddressWhileAnotherWorkstationAddsInFront)
+{
+    adrtest::FremderSchreiber schreiber(dir);
+    ASSERT_TRUE(schreiber.läuft());
+    for (int anzahl : {1, 5, 50}) {
+        SCOPED_TRACE(std::to_string(anzahl) + " added");
+        zeigen(113, "MEIER", [&](address::ADRSuchen3Frm& d) {
+            ASSERT_TRUE(schreiber.einfügen("A", anzahl));
+            std::int16_t k = forms::vbKeyF9;
+            d.SS[0]->KeyDown(k, 0);
+            const std::string t = d.TX->text();
+            EXPECT_EQ(t.substr(0, t.find('\n')), "Matchcode\tMEIER");
+            EXPECT_NE(t.find("Name\tName MEIER\n"), std::string::npos) << t;
+        });
+        forms::Unload(address::AdressSuche());
+    }
+    EXPECT_EQ(schreiber.beenden(), "");
 }
 
 TEST_F(SuchDialogTest, DetailsRuleOffTheUIDCountryHomepageAndContactPersonBlocks)

@@ -1,8 +1,9 @@
 // The print wizard's selection and its actions (labels, the address list,
-// the serial-letter control file, the XML export) while another workstation
-// adds addresses: before the wizard counts, while its selection is filled,
-// after the rows are marked and while the action runs. Every address of the
-// criteria is listed once, and each action takes exactly the marked ones.
+// the serial-letter control file, the XML export, the print mark) while
+// another workstation adds addresses: before the wizard counts, while its
+// selection is filled, after the rows are marked and while the action runs.
+// Every address of the criteria is listed once, and each action takes
+// exactly the marked ones.
 #include "AdressTestSupport.h"
 #include "DruckTestSupport.h"
 #include "FremderSchreiber.h"
@@ -89,13 +90,20 @@ protected:
     static bool gewählt(const std::string& match) { return match.back() == '4' || match.back() == '9'; }
     std::vector<std::string> firmen(bool nurGewählte)
     {
+        return adressen([&](address::ADRV3Cls& a) {
+            return a.Nam1().rfind("Firma ", 0) == 0 && (!nurGewählte || gewählt(a.Nr()));
+        });
+    }
+    // The match codes of the addresses of the file for which passt holds.
+    static std::vector<std::string> adressen(const std::function<bool(address::ADRV3Cls&)>& passt)
+    {
         address::ADRV3Cls a;
         EXPECT_TRUE(a.OpenADR(102));
         std::vector<std::string> out;
         for (std::int32_t n = 3; n <= a.Ind(); ++n) {
             std::int32_t k = n;
             a.GetADR(k);
-            if (a.Nam1().rfind("Firma ", 0) == 0 && (!nurGewählte || gewählt(a.Nr())))
+            if (passt(a))
                 out.push_back(a.Nr());
         }
         a.CloseADR();
@@ -232,6 +240,15 @@ TEST_F(AuswahlFremdTest, TheXMLExportHoldsTheMarkedAddressesWhateverAnotherWorks
              {Schritt::VorDemZaehlen, Schritt::Auswahl, Schritt::Markiert, Schritt::Aktion}, [&] {
                  return treffer(adrtest::readFile(dir + "export.xml"), "<MATCH>([A-Z][0-9]+)</MATCH>");
              });
+}
+
+// The print mark: set on the marked addresses and on no other, the
+// addresses added meanwhile included.
+TEST_F(AuswahlFremdTest, ThePrintMarkIsOnTheMarkedAddressesWhateverAnotherWorkstationAdds)
+{
+    jedeLage(address::AktionDruckkennzeichen,
+             {Schritt::VorDemZaehlen, Schritt::Auswahl, Schritt::Markiert, Schritt::Aktion},
+             [&] { return adressen([](address::ADRV3Cls& a) { return a.PrFl() != 0; }); });
 }
 
 } // namespace
