@@ -340,6 +340,18 @@ void ADRSuchen3Frm::LoadPage(std::int32_t start)
 {
     if (!cADR_)
         return;
+    // Until the list is sorted its rows are the records by number: once
+    // another workstation has added or removed addresses since they were
+    // read, those read name other records than the rows still to come, so
+    // the list is read afresh at the store's count.
+    if (!AllRowsLoaded_) {
+        cADR_->GetIndexADR();
+        if (cADR_->Ind() != AdrInd_) {
+            AdrInd_ = cADR_->Ind();
+            gitter(0).setMaxRows(0);
+            gitter(0).setMaxRows(std::max(0, AdrInd_ - 2));
+        }
+    }
     if (start < 1)
         start = 1;
     const std::int32_t bis = std::min<std::int32_t>(start + PageRows_ + 2, gitter(0).MaxRows());
