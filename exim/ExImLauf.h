@@ -254,7 +254,7 @@ private:
     // since the search moves it. AktSatzNr and the count follow; false when
     // it is no longer there.
     bool lvWiederfinden();
-    std::string lvSchluessel_;  // the key searched last
+    std::string lvSchluessel_;  // the key searched last (positions, persons)
     void lvZuruecksetzen();
     void lvSchreiben();
     // Inserts the new positions that the rows have taken (kind 100).

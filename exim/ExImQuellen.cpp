@@ -270,7 +270,11 @@ void ExImLauf::SatzLesen(std::int32_t satzNr)
         adresseGelesen();
         break;
     case ExImDatenArt::Personal:
-        se_->GetPersonal(satzNr);
+        // An import reads the row's person where it stands now.
+        if (was == 0 && !lvSchluessel_.empty())
+            se_->LesePersonalvonNr(lvSchluessel_);
+        else
+            se_->GetPersonal(satzNr);
         Label1 = {se_->Name(), se_->Nr()};
         break;
     case ExImDatenArt::LVPositionen:
@@ -317,6 +321,7 @@ bool ExImLauf::SatzSuchen(const std::string& key)
     case ExImDatenArt::Personal: {
         std::int32_t n = 0;
         std::int16_t gefunden = 0;
+        lvSchluessel_ = key;
         se_->DB_SeekPersonal(key, n, gefunden);
         if (gefunden == base::vbTrue)
             AktSatzNr = n;
@@ -404,12 +409,7 @@ void ExImLauf::SatzSchreiben()
     case ExImDatenArt::Personal:
         if (AktSatzNr == -1) {
             std::string nr = se_->Nr();
-            std::int32_t n = 0;
-            if (!se_->AddNewPersonal(nr, n))
-                return;
-            se_->setNr(nr);
-            AktSatzNr = n;
-            se_->PutPersonalSaNr(n);
+            se_->NeuenPersonalSatzSchreiben(nr);
         } else {
             se_->PutPersonal();
         }

@@ -10,6 +10,7 @@
 #include "address/tests/FremderSchreiber.h"
 #include "core/DB_Datei.h"
 #include "lv/LVModul01.h"
+#include "lv/SECls.h"
 
 #include <sstream>
 
@@ -238,6 +239,85 @@ TEST_F(LVFremdTest, AnImportStoresEachRowOnItsPositionWhileAnotherWorkstationIns
                     EXPECT_EQ(oz.substr(0, 3) + kurz, "02." + text) << "record " << n << " " << oz;
             }
         }
+    EXPECT_EQ(schreiber.beenden(), "");
+}
+
+// Adds persons "Z<number>" (numbers from 10000 on) to the personnel file:
+// the order is their count.
+struct PersonalEinfueger {
+    PersonalEinfueger()
+    {
+        std::int16_t modus = 100;
+        if (!se.OpenPersonal(modus))
+            throw std::runtime_error("the personnel file does not open");
+    }
+    ~PersonalEinfueger() { se.ClosePersonal(); }
+    bool operator()(const std::string& zeile)
+    {
+        for (int i = 0, n = std::stoi(zeile); i < n; ++i) {
+            std::string nr = "Z" + std::to_string(nächste++);
+            std::int32_t satz = 0;
+            se.PersonalInit();
+            if (!se.AddNewPersonal(nr, satz))
+                return false;
+            se.setNr(nr);
+            se.PutPersonalSaNr(satz);
+        }
+        return true;
+    }
+    lv::SECls se;
+    int nächste = 10000;
+};
+
+class PersonalFremdTest : public eximtest::EximTest {};
+
+// The personnel import as the address import above: rows naming persons
+// the other workstation adds just as the import reaches them are stored,
+// and no person is made twice.
+TEST_F(PersonalFremdTest, TheImportStoresRowsOfPersonsAnotherWorkstationAddedMeanwhile)
+{
+    std::vector<std::string> leute;
+    for (int i = 0; i < 100; ++i)
+        leute.push_back(eximtest::person("T" + std::to_string(1000 + i), "alt"));
+    writePersonnel(leute);
+    adrtest::FremderProzess<PersonalEinfueger> schreiber(dir);
+    ASSERT_TRUE(schreiber.läuft());
+    int zNächste = 10000;
+    for (const adrtest::ImportFall& fall : adrtest::importFälle()) {
+        SCOPED_TRACE(fall.titel());
+        const std::vector<std::string> nummern = fall.codes(zNächste);
+        zNächste += fall.anzahl;
+        const std::string name = "Lauf " + std::to_string(zNächste);
+        std::string text = "Personalnummer\tName\r\n";
+        for (const std::string& nr : nummern)
+            text += nr + "\t" + name + "\r\n";
+        writeFile(dir + "PERS.TXT", text);
+        // One progress call as the run starts, one per row.
+        int aufrufe = 0;
+        bool fehler = false;
+        fortschritt.beiAufruf = [&](std::int16_t art, std::int32_t) {
+            if ((art == 1 || art == 2) && ++aufrufe == int(fall.ab) + 2)
+                fehler |= !schreiber.auftrag(std::to_string(fall.anzahl));
+        };
+        auto& l = neuerLauf(300, 0, dir + "PERS.TXT", {"Personalnummer <==> Personalnummer", "Name <==> Name"});
+        ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+        auto o = optionen(fall.neue, false, {2});
+        l.ExImDurchfuehren(o);
+        fortschritt.beiAufruf = {};
+        EXPECT_FALSE(fehler);
+        EXPECT_GE(aufrufe, int(fall.ab) + 2);
+        const auto mb = ui.messageBoxes();
+        ASSERT_FALSE(mb.empty());
+        EXPECT_NE(mb.back().text.find("abgeschlossen"), std::string::npos) << mb.back().text;
+        EXPECT_EQ(ppsLast(), 1 + 100 + zNächste - 10000);  // none made twice
+        std::map<std::string, std::string> namen;
+        for (std::int32_t n = 2; n <= ppsLast(); ++n) {
+            const std::string r = ppsRecord(n);
+            namen[base::RTrim(r.substr(0, 8))] = base::RTrim(r.substr(22, 40));
+        }
+        for (const std::string& nr : nummern)
+            EXPECT_EQ(namen[nr], name) << nr;
+    }
     EXPECT_EQ(schreiber.beenden(), "");
 }
 
