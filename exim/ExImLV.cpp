@@ -132,8 +132,13 @@ void ExImLauf::lvOeffnen()
     lv::LVIndex(0, count, n, r);
     ErsterSatz = lv::LVErsterSatz;
     LetzterSatz = lv_->plvInd;
-    if (was == 1)
+    if (was == 1) {
         lesesitzungen({plv, plt});
+        // The count of the snapshot the export reads: a position another
+        // workstation inserted since the count above is in it.
+        core::DB_GetLastSatzNr(lv_->plvInd, lv_->plvKan);
+        LetzterSatz = lv_->plvInd;
+    }
     if (was == 0)
         importMarkieren(plv);
 }

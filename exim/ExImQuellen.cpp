@@ -211,6 +211,10 @@ void ExImLauf::QuelleOeffnen()
             std::string datei = se_->PersonalStammDatei();
             if (was == 1) {
                 lesesitzungen({datei});
+                // The count of the snapshot the export reads: a person
+                // another workstation added since the count above is in it.
+                se_->GetIndexPersonal();
+                LetzterSatz = se_->PersInd();
             } else {
                 std::int32_t letzter = 0;
                 core::DB_Open(datei, core::DBZugriffBinaer, ppsKanal_, letzter, ppsWas_);
