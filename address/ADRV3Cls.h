@@ -549,6 +549,13 @@ public:
     void LiefBeurtAdrToSS(grid::Spread& SS, std::string& AktMatch);
     // Removes record SaNr (its text chain stays in the block file).
     void LiefBeurtAdrDel(std::int32_t& SaNr);
+    // Removes the evaluation of match, site and trade (compared without
+    // trailing blanks) where the file holds it now, found under the store
+    // lock: at SaNr while that record still holds it (a window's record
+    // number names another evaluation once another workstation inserted or
+    // deleted one), else wherever it stands. False when it is gone.
+    bool LiefBeurtAdrDelVon(std::int32_t SaNr, const std::string& match, const std::string& baust,
+                            const std::string& gew);
     // Asks for a workbook whose name ends in "_PLT", loads its first sheet
     // into SS and stores every row with a match code as an evaluation (an
     // existing one after the overwrite question).

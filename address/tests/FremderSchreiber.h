@@ -5,6 +5,7 @@
 
 #include "address/ADRV3Cls.h"
 #include "core/DBKanal.h"
+#include "core/DB_Datei.h"
 #include "platform/files/FileNumbers.h"
 
 #include <cstdio>
@@ -109,6 +110,23 @@ private:
     std::string fehlerDatei_;
     pid_t pid_ = -1;
     int auftrag_ = -1, antwort_ = -1;
+};
+
+// A record file an Arbeiter keeps open (mode 100) while it lives.
+struct OffeneDatei {
+    explicit OffeneDatei(std::string name) : datei(std::move(name))
+    {
+        core::DB_Open(datei, 100, kanal, letzter, war);
+        if (kanal <= 0)
+            throw std::runtime_error(datei + " does not open");
+    }
+    ~OffeneDatei() { core::DB_Close(kanal, war); }
+    OffeneDatei(const OffeneDatei&) = delete;
+    OffeneDatei& operator=(const OffeneDatei&) = delete;
+    std::string datei;
+    std::int16_t kanal = 0;
+    std::int32_t letzter = 0;
+    bool war = false;
 };
 
 // Adds addresses to the store of core::glAdrPf: "präfix<TAB>anzahl<TAB>name".

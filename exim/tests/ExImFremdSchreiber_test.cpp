@@ -164,28 +164,18 @@ TEST_F(FremdSchreiberTest, TheExportTakesEverySelectedAddressOnceWhileAnotherWor
 // Inserts positions "01.<number>" (numbers from 1000 on) into the LV of
 // core::AktProjekt, sorted, in front of the test's positions "02...": the
 // order is their count.
-struct LVEinfueger {
-    LVEinfueger()
-    {
-        core::DB_Open(plv, 100, kanal, letzter, war);
-        if (kanal <= 0)
-            throw std::runtime_error("the LV does not open");
-    }
-    ~LVEinfueger() { core::DB_Close(kanal, war); }
+struct LVEinfueger : adrtest::OffeneDatei {
+    LVEinfueger() : OffeneDatei(core::AktProjekt + ".PLV") {}
     bool operator()(const std::string& zeile)
     {
         for (int i = 0, n = std::stoi(zeile); i < n; ++i) {
             std::string oz = "01." + std::to_string(nächste++), art;
             std::int16_t fehler = 0;
-            if (lv::LVPosEinfuegen(plv, 100, kanal, letzter, war, -1, oz, art, 0, fehler) <= 0)
+            if (lv::LVPosEinfuegen(datei, 100, kanal, letzter, war, -1, oz, art, 0, fehler) <= 0)
                 return false;
         }
         return true;
     }
-    std::string plv = core::AktProjekt + ".PLV";
-    std::int16_t kanal = 0;
-    std::int32_t letzter = 0;
-    bool war = false;
     int nächste = 1000;
 };
 
