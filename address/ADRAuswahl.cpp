@@ -14,6 +14,7 @@
 #include "platform/grid/Spread.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -215,7 +216,9 @@ void AuswahlFuellen(ADRV3Cls& adr, const AuswahlKriterien& k, std::int16_t aktio
     SS.setMaxRows(0);
     const std::int16_t maxAnsp = std::clamp<std::int16_t>(k.maxAnsp, 1, 100);
 
-    // Record range from the match-code fields.
+    // The record range of the match-code fields as the file holds it now,
+    // for the progress and the grid's first size only: the walk below
+    // finds its bounds again as it begins.
     std::string von = k.Im[0], bis = k.Im[1];
     std::int32_t erster = std::max<std::int32_t>(adr.AdrSatzNrvonMatchUngefähr(von), ADRV3Cls::FirstSatz());
     std::int32_t letzter = base::Trim(k.Im[1]).empty() ? adr.Ind() : adr.AdrSatzNrvonMatchUngefähr(bis);
@@ -249,10 +252,17 @@ void AuswahlFuellen(ADRV3Cls& adr, const AuswahlKriterien& k, std::int16_t aktio
         return zeilen;
     };
     fortschritt(1, erster, letzter, s.ResS(31290));
-    for (std::int32_t nr = erster; nr <= letzter; ++nr) {
-        if (nr % 10 == 0) fortschritt(2, nr, 0, "");
-        std::int32_t satzNr = nr;
-        adr.GetADR(satzNr);
+    // In match-code order, each address once while other workstations
+    // insert or delete, those added since the count above included: the
+    // walk finds its bounds by their match codes under the store lock.
+    ADRV3Cls::Lauf lauf(adr, k.Im[0], k.Im[1]);
+    for (std::int32_t gelesen = 1;; ++gelesen) {
+        if (gelesen % 10 == 0) {
+            lauf.Aussetzen();  // the status bar lets events run
+            fortschritt(2, lauf.SatzNr() + 1, 0, "");
+        }
+        if (!lauf.Weiter()) break;
+        const std::int32_t satzNr = lauf.SatzNr();
         if (!plz.passt(adr.PLZ())) continue;
         if (!enthalten(land, adr.LndKen())) continue;
         if (!enthalten(name, adr.Nam1())) continue;
@@ -340,11 +350,9 @@ bool SteuerdateiErstellen(ADRV3Cls& adr, grid::Spread& SS, grid::Spread& SSSaveS
     for (std::int32_t i = 1; i <= n; ++i) {
         if (i % 10 == 0) fortschritt(2, i, 0, "");
         if (!ZeileGewaehlt(SS, i)) continue;
-        std::string match = zelle(SS, 2, i);
-        std::int32_t satzNr = adr.SucheADR(match, 0);
-        // A match code no longer in the store is left out without a message.
-        if (satzNr <= 1) continue;
-        adr.GetADR(satzNr);
+        // By its match code as the file holds it now; one no longer in the
+        // store is left out without a message.
+        if (adr.LeseADRvonMatch(zelle(SS, 2, i)) == 0) continue;
         double kv = 0;
         const std::int32_t k = base::parseLocaleNumber(zelle(SS, 7, i), kv) ? std::int32_t(kv) : 0;
         ++j;
@@ -379,27 +387,33 @@ bool SteuerdateiErstellen(ADRV3Cls& adr, grid::Spread& SS, grid::Spread& SSSaveS
 void DruckkennzeichenSetzen(ADRV3Cls& adr, grid::Spread& SS)
 {
     auto& s = lang::Sprache();
-    const std::int32_t letzter = adr.Ind();
-    fortschritt(1, ADRV3Cls::FirstSatz(), letzter, s.ResS(31300));
-    for (std::int32_t nr = ADRV3Cls::FirstSatz(); nr <= letzter; ++nr) {
-        if (nr % 10 == 0) fortschritt(2, nr, 0, "");
-        std::int32_t satzNr = nr;
-        adr.GetADR(satzNr);
-        adr.setPrFl(0);
-        adr.PutADR();
+    adr.GetIndexADR();
+    fortschritt(1, ADRV3Cls::FirstSatz(), adr.Ind(), s.ResS(31300));
+    // Every address of the file as it is while the walk runs, each once
+    // however others insert; the mark is changed on the record as the file
+    // holds it then, so that nothing another workstation stored since the
+    // walk read it is written back.
+    std::vector<std::string> markiert;
+    {
+        ADRV3Cls::Lauf lauf(adr, ADRV3Cls::FirstSatz(), std::numeric_limits<std::int32_t>::max());
+        for (std::int32_t gelesen = 1;; ++gelesen) {
+            if (gelesen % 10 == 0) {
+                lauf.Aussetzen();
+                fortschritt(2, lauf.SatzNr() + 1, 0, "");
+            }
+            if (!lauf.Weiter()) break;
+            if (adr.PrFl() != 0) markiert.push_back(adr.Nr());
+        }
     }
+    const auto setzen = [](std::int16_t wert) { return [wert](ADRV3Cls& a) { a.setPrFl(wert); }; };
+    for (const std::string& m : markiert) adr.ÄndereADRvonMatch(m, setzen(0));
     fortschritt(3, 0, 0, "");
     const std::int32_t n = SS.MaxRows();
     fortschritt(1, 1, n, s.ResS(31305));
     for (std::int32_t i = 1; i <= n; ++i) {
         if (i % 10 == 0) fortschritt(2, i, 0, "");
         if (!ZeileGewaehlt(SS, i)) continue;
-        std::string match = zelle(SS, 2, i);
-        std::int32_t satzNr = adr.SucheADR(match, 0);
-        if (satzNr <= 1) continue;
-        adr.GetADR(satzNr);
-        adr.setPrFl(-1);
-        adr.PutADR();
+        adr.ÄndereADRvonMatch(zelle(SS, 2, i), setzen(-1));
     }
     fortschritt(3, 0, 0, "");
 }

@@ -727,11 +727,8 @@ void ADRBearbeitenFrm::LockFreigeben()
 {
     // The lock as the file holds it now: a lock another user has taken
     // since this window showed the address stays.
-    std::string nr = cADR_->Nr();
-    std::int32_t n = cADR_->SucheADR(nr, 0);
-    if (n <= 0)
+    if (cADR_->LeseADRvonMatch(cADR_->Nr()) == 0)
         return;
-    cADR_->GetADR(n);
     if (cADR_->LockFlg() == core::Benutzerkennung())
         cADR_->UnLockADR();
 }

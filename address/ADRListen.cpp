@@ -87,16 +87,14 @@ bool ADRListenDruck::zeileLesen(std::int32_t row, bool gruppen, std::string& vor
 {
     double markWert = 0;
     const bool markiert = base::parseLocaleNumber(ss_.cellText(1, row), markWert) && markWert == -1;
-    std::string match = ss_.cellText(2, row);
-    std::int32_t satzNr = adr_.SucheADR(match, 0);
-    const bool gefunden = satzNr >= 2;
-    if (!gruppen) {
-        if (markiert && gefunden) adr_.GetADR(satzNr);
-        return markiert && gefunden;
-    }
+    // By the row's match code, found again as the file holds it now: the
+    // record number the selection noted names another address once another
+    // workstation inserted or deleted since.
+    if (!gruppen) return markiert && adr_.LeseADRvonMatch(ss_.cellText(2, row)) > 0;
     // Lists with groups read every row: a match code not found reads the
     // first address, whose group then takes part in the group rule.
-    adr_.GetADR(satzNr);
+    const bool gefunden = adr_.LeseADRvonMatch(ss_.cellText(2, row)) > 0;
+    if (!gefunden) adr_.GetADRvonMatch("", 1);
     const std::string gruppe = base::Left(adr_.Nr(), 1);
     if (optionen.umbruch && !vorige.empty() && vorige != gruppe)
         pp_->NewPage(TYPE_NORMAL, false);
@@ -402,12 +400,8 @@ bool ADRListenDruck::DruckeEtiketten()
     pp.Font(core::glPPFont, 10.0, false, false, false);
     for (std::int32_t row = 1; row <= ss_.MaxRows(); ++row) {
         if (pp.Abgebrochen()) break;
-        double satz = 0;
-        base::parseLocaleNumber(ss_.cellText(8, row), satz);
-        std::int32_t satzNr = std::int32_t(satz);
-        adr_.GetADR(satzNr);
-        double markWert = 0;
-        if (!base::parseLocaleNumber(ss_.cellText(1, row), markWert) || markWert != -1) continue;
+        std::string keine;
+        if (!zeileLesen(row, false, keine)) continue;
         text(0, adr_.Anr(), true);
         text(0, adr_.Nam1(), true);
         text(0, adr_.Nam2(), true);

@@ -438,10 +438,11 @@ void ADRSBSteuBearbFrm::AdresseSuchen(std::int16_t key)
         such->setPStartMatch(base::RTrim(SS.cellText(1, row)));
         such->Form_Open();
         const bool ok = such->pOk();
-        std::int32_t satz = ok ? such->pAdrSaNr() : 0;
+        const std::string gewählt = ok ? such->pAdrMatch() : std::string();
         forms::Unload(*such);
-        if (ok) {
-            adr_->GetADR(satz);
+        // By its match code as the file holds it now: the dialog's record
+        // number names another address once another workstation inserted.
+        if (ok && adr_->LeseADRvonMatch(gewählt) > 0) {
             const std::string werte[14] = {adr_->Nr(),   adr_->KdNr(), adr_->UIDNr(), adr_->Anr(),  adr_->Nam1(),
                                            adr_->Nam2(), adr_->Nam3(), adr_->PLZ(),   adr_->Ort(),  adr_->Str(),
                                            adr_->pf(),   adr_->Tel1(), adr_->Tel2(),  adr_->Fax()};
@@ -462,9 +463,7 @@ void ADRSBSteuBearbFrm::AdresseSuchen(std::int16_t key)
     } else if (col >= 15 && col <= 18) {
         std::string match = base::Trim(SS.cellText(1, row));
         if (match.empty()) return;
-        std::int32_t satz = adr_->SucheADR(match, 0);
-        if (satz <= 0) return;
-        adr_->GetADR(satz);
+        if (adr_->LeseADRvonMatch(match) == 0) return;
         std::int16_t n = 0;
         adr_->GetAnspPers(n);
         if (n < 1) return;

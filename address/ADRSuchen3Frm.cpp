@@ -340,6 +340,18 @@ void ADRSuchen3Frm::LoadPage(std::int32_t start)
 {
     if (!cADR_)
         return;
+    // Until the list is sorted its rows are the records by number: once
+    // another workstation has added or removed addresses since they were
+    // read, those read name other records than the rows still to come, so
+    // the list is read afresh at the store's count.
+    if (!AllRowsLoaded_) {
+        cADR_->GetIndexADR();
+        if (cADR_->Ind() != AdrInd_) {
+            AdrInd_ = cADR_->Ind();
+            gitter(0).setMaxRows(0);
+            gitter(0).setMaxRows(std::max(0, AdrInd_ - 2));
+        }
+    }
     if (start < 1)
         start = 1;
     const std::int32_t bis = std::min<std::int32_t>(start + PageRows_ + 2, gitter(0).MaxRows());
@@ -397,19 +409,25 @@ void ADRSuchen3Frm::Seitenwechsel(std::int16_t neu)
             if (ss.MaxRows() > 0 && ss.ActiveRow() > 0) {
                 Cmd(0).setEnabled(false);
                 ui::L_SetFocus(*TX);
-                base::Variant v(ZellText(ss, 5, ss.ActiveRow()));
-                ShowDetails(base::CLng(core::G_ValTyp("L", v)));
+                ShowDetails(ZellText(ss, 1, ss.ActiveRow()));
             }
         }
         CmdSuchen.setEnabled(false);
     }
 }
 
-void ADRSuchen3Frm::ShowDetails(std::int32_t saNr)
+void ADRSuchen3Frm::ShowDetails(const std::string& match)
 {
     ADRV3Cls& a = *cADR_;
     TX->setVisible(false);
-    a.GetADR(saNr);
+    // By the row's match code as the file holds it now: the record number
+    // the row was loaded from names another address once another
+    // workstation inserted since.
+    if (a.LeseADRvonMatch(match) == 0) {
+        TX->setText("");
+        TX->setVisible(true);
+        return;
+    }
     struct Zeile {
         std::string label, wert;
         bool linie = false;  // a rule under the line

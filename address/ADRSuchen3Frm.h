@@ -83,7 +83,8 @@ private:
     void LoadRow(std::int32_t r);
     void LoadPage(std::int32_t start);
     void LoadAllRows();
-    void ShowDetails(std::int32_t saNr);
+    // The detail page of the address of match (nothing when it is gone).
+    void ShowDetails(const std::string& match);
     void Seitenwechsel(std::int16_t neu);
     void SucheNeuClick();
     void Positionieren(std::int32_t satz);

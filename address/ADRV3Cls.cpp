@@ -370,6 +370,7 @@ std::int32_t ADRV3Cls::NewADR(std::string& Match)
     bool found = false;
     {
         core::DB_Speichersperre sperre(adrKan_);
+        GetIndexADR();  // up to the count the file holds now
         core::DB_Seek(Match, ind_, core::SatzartADR, adrKan_, position, found, false);
         if (!found) {
             bool done = false;
@@ -385,15 +386,16 @@ std::int32_t ADRV3Cls::NewADR(std::string& Match)
 
 std::int32_t ADRV3Cls::SucheADR(std::string& MatchCode, std::int16_t TeilSuche)
 {
-    // Under the store lock: no insert of another process moves records
-    // while the search looks at them.
-    core::DB_Speichersperre sperre(adrKan_);
-    GetIndexADR();
     return TeilSuche != 0 ? AdrSatzNrvonMatchUngefähr(MatchCode) : AdrSatzNrvonMatch(MatchCode);
 }
 
 std::int32_t ADRV3Cls::AdrSatzNrvonMatch(std::string& AdrMatch)
 {
+    // Under the store lock, up to the count the file holds now: no insert
+    // of another process moves records while the search looks at them, and
+    // none added since the last count is missed.
+    core::DB_Speichersperre sperre(adrKan_);
+    GetIndexADR();
     std::int32_t position = 0;
     bool found = false;
     core::DB_Seek(AdrMatch, ind_, core::SatzartADR, adrKan_, position, found, false);
@@ -402,10 +404,31 @@ std::int32_t ADRV3Cls::AdrSatzNrvonMatch(std::string& AdrMatch)
 
 std::int32_t ADRV3Cls::AdrSatzNrvonMatchUngefähr(std::string& AdrMatch)
 {
+    core::DB_Speichersperre sperre(adrKan_);
+    GetIndexADR();
     std::int32_t position = 0;
     bool found = false;
     core::DB_Seek(AdrMatch, ind_, core::SatzartADR, adrKan_, position, found, false);
     return position;
+}
+
+std::int32_t ADRV3Cls::LeseADRvonMatch(std::string Match)
+{
+    core::DB_Speichersperre sperre(adrKan_);
+    std::int32_t n = AdrSatzNrvonMatch(Match);
+    if (n >= ADRErsterSatz)
+        GetADR(n);
+    return n >= ADRErsterSatz ? n : 0;
+}
+
+bool ADRV3Cls::ÄndereADRvonMatch(std::string Match, const std::function<void(ADRV3Cls&)>& ändern)
+{
+    core::DB_Speichersperre sperre(adrKan_);
+    if (LeseADRvonMatch(std::move(Match)) == 0)
+        return false;
+    ändern(*this);
+    PutADR();
+    return true;
 }
 
 void ADRV3Cls::DeleteADR(std::int32_t& DelSaNr)
@@ -457,10 +480,16 @@ std::int32_t ADRV3Cls::CopyADR(std::string& QuellMatch, std::string& ZielMatch)
     QuellMatch = core::G_PadRight(base::Variant(QuellMatch), 10);
     ZielMatch = core::G_PadRight(base::Variant(ZielMatch), 10);
     std::string such = QuellMatch;
-    const std::int32_t quelle = SucheADR(such, 0);
-    // A missing source reads record 0, which the file layer refuses: the
-    // error reaches the caller before anything is written.
-    std::string lokal = core::DB_GetSatz(adrKan_, quelle, ADRSatzLaenge);
+    std::string lokal;
+    {
+        // Found and read under the store lock: an insert of another process
+        // between would make the number name another address.
+        core::DB_Speichersperre sperre(adrKan_);
+        const std::int32_t quelle = SucheADR(such, 0);
+        // A missing source reads record 0, which the file layer refuses:
+        // the error reaches the caller before anything is written.
+        lokal = core::DB_GetSatz(adrKan_, quelle, ADRSatzLaenge);
+    }
     core::SF_PutText(puffer(lokal), feld::Nr.offset, feld::Nr.breite, ZielMatch);
 
     auto kopiere = [&](std::size_t offset, const char* art, std::int32_t kapazität) {

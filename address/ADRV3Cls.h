@@ -45,6 +45,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -208,6 +209,18 @@ public:
     // the first, a large Schritt the last). The number read; 0 and nothing
     // read when the store holds no address.
     std::int32_t GetADRvonMatch(std::string Match, std::int32_t Schritt);
+    // The address of Match as the file holds it now, found and read under
+    // the store lock with Ind read afresh: what a selection, a list or an
+    // import kept of it before (a record number, the count) may name
+    // another address since. Its record number; 0, and the current record
+    // untouched, when Match is not in the file.
+    std::int32_t LeseADRvonMatch(std::string Match);
+    // Changes a few fields of the address of Match without writing back
+    // what another process stored meanwhile: under the store lock the
+    // record is read afresh (as LeseADRvonMatch), ändern changes the
+    // current record, and PutADR writes it. False, and nothing read or
+    // written, when Match is not in the file.
+    bool ÄndereADRvonMatch(std::string Match, const std::function<void(ADRV3Cls&)>& ändern);
     // Removes the record of Match (its chains stay); the number it stood at,
     // 0 and nothing removed when Match is not in the file.
     std::int32_t DeleteADRvonMatch(std::string Match);
@@ -232,7 +245,10 @@ public:
     static constexpr std::int16_t FirstSatz() { return ADRErsterSatz; }
     std::int32_t Ind() const noexcept { return ind_; }
     bool FileReadOnly() const noexcept { return fileReadOnly_; }
-    // Exact and partial lookups on the cached Ind.
+    // Exact and partial lookups as SucheADR makes them: under the store
+    // lock, with Ind read afresh, so that an address another process added
+    // since this program last counted is found. A number found is right
+    // only while the caller holds the store lock itself.
     std::int32_t AdrSatzNrvonMatch(std::string& AdrMatch);
     std::int32_t AdrSatzNrvonMatchUngefähr(std::string& AdrMatch);
 
@@ -507,7 +523,8 @@ public:
 
     // ---- XML exchange (ADRV3Xml.cpp) ------------------------------------
     // Asks for the target file and writes the addresses of the rows of SS
-    // whose column 1 is -1 (record number in column 8). The file is written
+    // whose column 1 is -1, each read by its match code (column 2) as the
+    // file holds it then; one deleted meanwhile is left out. The file is written
     // beside the target and takes its place only when complete, so a failed
     // export leaves an existing file as it was.
     void XML_Export(grid::Spread& SS);
@@ -536,6 +553,13 @@ public:
     void LiefBeurtAdrToSS(grid::Spread& SS, std::string& AktMatch);
     // Removes record SaNr (its text chain stays in the block file).
     void LiefBeurtAdrDel(std::int32_t& SaNr);
+    // Removes the evaluation of match, site and trade (compared without
+    // trailing blanks) where the file holds it now, found under the store
+    // lock: at SaNr while that record still holds it (a window's record
+    // number names another evaluation once another workstation inserted or
+    // deleted one), else wherever it stands. False when it is gone.
+    bool LiefBeurtAdrDelVon(std::int32_t SaNr, const std::string& match, const std::string& baust,
+                            const std::string& gew);
     // Asks for a workbook whose name ends in "_PLT", loads its first sheet
     // into SS and stores every row with a match code as an evaluation (an
     // existing one after the overwrite question).

@@ -8,6 +8,7 @@
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
+#include "core/DB_Speichersperre.h"
 #include "core/DlgParameter.h"
 #include "core/FilePaths.h"
 #include "core/FolgedatenBlock.h"
@@ -187,6 +188,43 @@ void ADRV3Cls::LiefBeurtAdrToSS(grid::Spread& SS, std::string& AktMatch)
 }
 
 void ADRV3Cls::LiefBeurtAdrDel(std::int32_t& SaNr) { core::DB_DeleteSatz(adbDatei(), SaNr); }
+
+bool ADRV3Cls::LiefBeurtAdrDelVon(std::int32_t SaNr, const std::string& match, const std::string& baust,
+                                  const std::string& gew)
+{
+    // The store opened for the search where the caller has not opened it.
+    struct Offen {
+        ADRV3Cls& a;
+        const bool eigen = a.adbKan_ <= 0;
+        explicit Offen(ADRV3Cls& adr) : a(adr)
+        {
+            if (eigen)
+                a.OpenLiefBeuAdr();
+        }
+        ~Offen()
+        {
+            if (eigen)
+                a.CloseLiefBeuAdr();
+        }
+    } offen(*this);
+    core::DB_Speichersperre sperre(adbKan_);
+    core::DB_GetLastSatzNr(adbInd_, adbKan_);
+    const auto passt = [&](std::int32_t n) {
+        const std::string s = core::DB_GetSatz(adbKan_, n, ADBSatzLaenge);
+        const auto t = [&](const ADRFeld& f) { return base::RTrim(core::SF_GetText(daten(s), f.offset, f.breite)); };
+        return t(liefbeu::AdrMatch) == base::RTrim(match) && t(liefbeu::Baust) == base::RTrim(baust) &&
+               t(liefbeu::Gew) == base::RTrim(gew);
+    };
+    std::int32_t n = SaNr >= 2 && SaNr <= adbInd_ && passt(SaNr) ? SaNr : 0;
+    for (std::int32_t r = 2; n == 0 && r <= adbInd_; ++r)
+        if (passt(r))
+            n = r;
+    if (n == 0)
+        return false;
+    core::DB_DeleteSatz(adbDatei(), n);
+    core::DB_GetLastSatzNr(adbInd_, adbKan_);
+    return true;
+}
 
 void ADRV3Cls::LiefBeurtAdrImport(grid::Spread& SS)
 {

@@ -351,16 +351,17 @@ void ADRV3Cls::XML_Export(grid::Spread& SS)
         double mark = 0;
         if (!base::parseLocaleNumber(base::CStr(v), mark) || mark != -1)
             continue;
-        SS.GetText(8, row, v);
-        double nr = 0;
-        base::parseLocaleNumber(base::CStr(v), nr);
-        // A record number outside the file is refused by the file layer; the
-        // error reaches the caller and the target stays as it was.
-        satz_ = core::DB_GetSatz(adrKan_, std::int32_t(nr), ADRSatzLaenge);
         if (row % 10 == 0) {
             core::StatusBar_Handler(2, row, 0, "");
             forms::DoEvents();
         }
+        // By the row's match code as the file holds it now: the record
+        // number the selection noted names another address once another
+        // workstation inserted or deleted since. An address deleted since
+        // is left out.
+        SS.GetText(2, row, v);
+        if (LeseADRvonMatch(base::CStr(v)) == 0)
+            continue;
         xmlAdresseSchreiben(w);
     }
 

@@ -191,6 +191,12 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
     // The waiting records lie one after another in neueSätze, each
     // ADRSatzLaenge bytes: one growing string instead of a string of its
     // own for each among the import's other allocations.
+    // An address to update that another workstation deleted meanwhile is
+    // not stored; the protocol names it, so that no row goes missing
+    // without a word.
+    const auto gelöscht = [&](const std::string& code) {
+        listen.ausgelassen.push_back(code + ": von einem anderen Arbeitsplatz gelöscht, nicht aktualisiert");
+    };
     std::string neueSätze;
     std::vector<std::string> neueCodes;
     std::unordered_map<std::string, std::size_t> vorgemerkt;
@@ -223,12 +229,15 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
                 }
             if (!intFlag1)
                 continue;
-            listen.aktualisiert += eintrag;
             core::DB_Speichersperre sperre(adrKan_);
             std::string such = codes[k];
             const std::int32_t n = SucheADR(such, 0);
-            if (n >= ADRErsterSatz)
+            if (n >= ADRErsterSatz) {
                 core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, sätze[k]);
+                listen.aktualisiert += eintrag;
+            } else {
+                gelöscht(codes[k]);
+            }
         }
     };
     // Should the run leave by an error, what was read before it is stored,
@@ -538,13 +547,16 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
         const auto wartend = vorgemerkt.find(code);
         std::int32_t satzNr = 0;
         if (wartend == vorgemerkt.end()) {
+            // Up to the count the file holds now: an address another
+            // workstation added since is updated, not taken for a new one.
             std::string nr = code;
             satzNr = AdrSatzNrvonMatch(nr);
         }
         if (wartend != vorgemerkt.end() || satzNr > 0) {
             if (!intFlag1)
                 continue;
-            listen.aktualisiert += code + kTrenner;
+            if (wartend != vorgemerkt.end())
+                listen.aktualisiert += code + kTrenner;
         } else {
             if (!intFlag2)
                 continue;
@@ -591,8 +603,12 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
             core::DB_Speichersperre sperre(adrKan_);
             std::string such = code;
             satzNr = SucheADR(such, 0);
-            if (satzNr >= ADRErsterSatz)
+            if (satzNr >= ADRErsterSatz) {
                 core::DB_PutSatz(adrKan_, satzNr, ADRSatzLaenge, satz_);
+                listen.aktualisiert += code + kTrenner;
+            } else {
+                gelöscht(code);
+            }
         }
     }
     neueEinfügen();

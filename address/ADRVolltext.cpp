@@ -267,9 +267,7 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
                 }
                 if (ketten) {
                     std::string nr = base::fromAnsi(std::string_view(r + kNr, kNrLen));
-                    std::int32_t n = adr->SucheADR(nr, 0);
-                    if (n > 0) {
-                        adr->GetADR(n);
+                    if (adr->LeseADRvonMatch(nr) > 0) {
                         std::string mehr;
                         if (felder.anmerkung)
                             mehr += base::toAnsi(adr->AnmTxt());

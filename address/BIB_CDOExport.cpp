@@ -236,11 +236,10 @@ void CDO_ExportADRtoOutLook(messaging::AddressBook* TargetFolder, std::int16_t K
             for (std::int32_t i = 1; i <= zeilen; ++i) {
                 if (!ZeileGewaehlt(SS, i))
                     continue;
-                double satz = 0;
-                if (!base::parseLocaleNumber(SS.cellText(8, i), satz) || satz < 1)
+                // By the row's match code as the file holds it now, not by
+                // the record number the selection noted.
+                if (adr->LeseADRvonMatch(SS.cellText(2, i)) == 0)
                     continue;
-                std::int32_t satzNr = static_cast<std::int32_t>(satz);
-                adr->GetADR(satzNr);
                 if (i % 10 == 0)
                     core::StatusBar_Handler(2, i, zeilen, kFortschritt);
                 adresseAbgleichen(*adr, *TargetFolder, KonfliktSieger, NamensModus, ExportModus, AbgleichModus,

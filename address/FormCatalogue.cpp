@@ -59,12 +59,8 @@ void einigeAdressen()
         if (a.SucheADR(m, 0) > 0)
             continue;
         m = d.match;
-        const std::int32_t n = a.NewADR(m);
-        if (n <= 0)
+        if (a.NewADR(m) <= 0 || a.LeseADRvonMatch(d.match) == 0)
             continue;
-        a.GetIndexADR();
-        std::int32_t satz = n;
-        a.GetADR(satz);
         a.setNam1(d.name);
         a.setStr(d.strasse);
         a.setLndKen(d.land);

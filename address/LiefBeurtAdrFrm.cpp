@@ -18,7 +18,7 @@
 #include "ui/ToolBarInit.h"
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 namespace address {
 
@@ -275,19 +275,24 @@ void LiefBeurtAdrFrm::Löschen()
     if (AdrFileLock_ || !AdrClass_)
         return;
     SS.setReDraw(false);
-    // All record numbers first: a deletion moves the later records down.
-    std::set<std::int32_t, std::greater<>> nummern;
+    // The marked rows' evaluations first, then each removed where the file
+    // holds it then: a deletion moves the later records down, and another
+    // workstation's insert or delete since the list was read moves them too.
+    struct Bewertung {
+        std::int32_t nr;
+        std::string match, baust, gew;
+    };
+    std::vector<Bewertung> weg;
     for (std::int32_t r = 1; r < SS.MaxRows(); ++r) {
         if (!SS.isRowMarked(r))
             continue;
         double n = 0;
         if (base::parseLocaleNumber(zelle(SS, 26, r), n) && n >= 2)
-            nummern.insert(std::int32_t(n));
+            weg.push_back({std::int32_t(n), zelle(SS, 1, r), zelle(SS, 2, r), zelle(SS, 3, r)});
     }
-    for (std::int32_t n : nummern) {
-        std::int32_t nr = n;
-        AdrClass_->LiefBeurtAdrDel(nr);
-    }
+    std::sort(weg.begin(), weg.end(), [](const Bewertung& a, const Bewertung& b) { return a.nr > b.nr; });
+    for (const Bewertung& b : weg)
+        AdrClass_->LiefBeurtAdrDelVon(b.nr, b.match, b.baust, b.gew);
     SS.setMaxRows(0);
     füllen();
     SS.selectBlock(-1, 1, -1, 1);

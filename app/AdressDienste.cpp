@@ -9,6 +9,7 @@
 #include "documents/TextFrm.h"
 #include "plan/GEAdressen.h"
 #include "plan/SuchTab3Frm.h"
+#include "platform/base/Strings.h"
 #include "platform/forms/Form.h"
 #include "ui/FormLayout.h"
 
@@ -17,8 +18,8 @@ namespace app {
 namespace {
 
 // The search dialog by match code from startMatch: true and the chosen
-// record when the user picked one.
-bool suchen(const std::string& startMatch, std::int32_t& saNr)
+// record and match code when the user picked one.
+bool suchen(const std::string& startMatch, std::int32_t& saNr, std::string& match)
 {
     address::ADRSuchen3Frm& s = address::AdressSuche();
     s.setPF2F3Key(113);
@@ -26,24 +27,31 @@ bool suchen(const std::string& startMatch, std::int32_t& saNr)
     s.Form_Open();
     const bool ok = s.pOk();
     saNr = s.pAdrSaNr();
+    match = s.pAdrMatch();
     if (s.isLoaded())
         forms::Unload(s);
     return ok && saNr >= address::ADRV3Cls::FirstSatz();
 }
 
-// Reads address saNr through a read-only object of its own; false when the
-// files cannot be opened or there is no such address.
+// Reads an address through a read-only object of its own: by its match
+// code when one is given (the record number the search dialog noted names
+// another address once another workstation inserted since), else record
+// saNr; false when the files cannot be opened or there is no such address.
 template <class F>
-bool lesen(std::int32_t saNr, F&& nehmen)
+bool lesen(std::int32_t saNr, const std::string& match, F&& nehmen)
 {
     address::ADRV3Cls a;
     const bool offen = a.OpenADR(102);
-    const bool da = offen && saNr >= address::ADRV3Cls::FirstSatz() && saNr <= a.Ind();
-    if (da) {
+    bool da = false;
+    if (offen && !base::Trim(match).empty()) {
+        da = a.LeseADRvonMatch(match) > 0;
+    } else if (offen && saNr >= address::ADRV3Cls::FirstSatz() && saNr <= a.Ind()) {
         std::int32_t n = saNr;
         a.GetADR(n);
-        nehmen(a);
+        da = true;
     }
+    if (da)
+        nehmen(a);
     a.CloseADR();
     return da;
 }
@@ -52,14 +60,21 @@ class GEQuelle : public plan::GEAdressQuelle {
 public:
     bool suchen(const std::string& startMatch, std::int32_t& adrSaNr) override
     {
-        return app::suchen(startMatch, adrSaNr);
+        const bool ok = app::suchen(startMatch, adrSaNr, match_);
+        nummer_ = ok ? adrSaNr : 0;
+        return ok;
     }
+    // The number the search handed out is read by the match code chosen.
     bool lesen(std::int32_t adrSaNr, plan::GEAdresse& g) override
     {
-        return app::lesen(adrSaNr, [&](address::ADRV3Cls& a) {
+        return app::lesen(adrSaNr, adrSaNr == nummer_ ? match_ : std::string(), [&](address::ADRV3Cls& a) {
             g = {a.Nr(), a.Nam1(), a.Nam2(), a.Str(), a.Kenn_PLZ(), a.Ort(), a.Tel1(), a.Fax()};
         });
     }
+
+private:
+    std::int32_t nummer_ = 0;
+    std::string match_;
 };
 
 } // namespace
@@ -70,9 +85,10 @@ void AdressDiensteEinrichten()
     plan::setGEAdressen(&quelle);
     documents::setNotizAdressSuche([](documents::NotizAdresse& n) {
         std::int32_t saNr = 0;
-        if (!suchen("", saNr))
+        std::string match;
+        if (!suchen("", saNr, match))
             return false;
-        return lesen(saNr, [&](address::ADRV3Cls& a) {
+        return lesen(saNr, match, [&](address::ADRV3Cls& a) {
             n = {a.Anr(), a.Nam1(), a.Nam2(), a.Nam3(), a.Str(), a.PLZ(), a.Ort()};
         });
     });

@@ -88,10 +88,8 @@ void TXAllgCls::m_Textora_OnUpdateVarValue(std::int16_t ID, std::int16_t nTXFiel
     std::string match = base::CStr(m_Textora->get("AdrMatch"));
     if (base::Trim(match).empty())
         return;
-    std::int32_t satz = m_ADR->SucheADR(match, 0);
-    if (satz <= 1)
+    if (m_ADR->LeseADRvonMatch(match) == 0)
         return;
-    m_ADR->GetADR(satz);
     std::int16_t anzAnsp = 0;
     m_ADR->GetAnspPers(anzAnsp);
     const bool ap = anzAnsp >= 1;

@@ -10,6 +10,7 @@
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
+#include "core/DB_Speichersperre.h"
 #include "core/FolgedatenBlock.h"
 #include "core/MainWindowLink.h"
 #include "lv/LVModul01.h"
@@ -19,6 +20,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/forms/Runtime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -130,8 +132,13 @@ void ExImLauf::lvOeffnen()
     lv::LVIndex(0, count, n, r);
     ErsterSatz = lv::LVErsterSatz;
     LetzterSatz = lv_->plvInd;
-    if (was == 1)
+    if (was == 1) {
         lesesitzungen({plv, plt});
+        // The count of the snapshot the export reads: a position another
+        // workstation inserted since the count above is in it.
+        core::DB_GetLastSatzNr(lv_->plvInd, lv_->plvKan);
+        LetzterSatz = lv_->plvInd;
+    }
     if (was == 0)
         importMarkieren(plv);
 }
@@ -206,12 +213,25 @@ bool ExImLauf::lvSuchen(const std::string& key)
     // file, as it did when every position went in at once.
     if (lv_ && lv_->neu.Vorgemerkt(key))
         lvNeueEinfuegen();
+    lvSchluessel_ = key;
     std::string oz = key;
     std::int32_t last = 0;
     const std::int32_t n = core::DB_SeekLVPos(oz, ProjName, -1, last);
     if (n >= lv::LVErsterSatz && n <= last)
         AktSatzNr = n;
     return AktSatzNr != -1;
+}
+
+bool ExImLauf::lvWiederfinden()
+{
+    std::string oz = lvSchluessel_;
+    std::int32_t last = 0;
+    const std::int32_t n = core::DB_SeekLVPos(oz, ProjName, -1, last);
+    if (n < lv::LVErsterSatz || n > last)
+        return false;
+    AktSatzNr = n;
+    lv_->plvInd = last;
+    return true;
 }
 
 void ExImLauf::lvZuruecksetzen()
@@ -244,13 +264,18 @@ void ExImLauf::lvSchreiben()
             kettenAbschliessen(l);
         return;
     }
-    if (AktSatzNr > 40 && AktSatzNr <= l.plvInd) {
+    if (AktSatzNr > 40) {
         kettenSitzung(l);
         std::vector<std::int32_t> chain(1002, 0);
         lv::ZweitspracheGetPut(2, l.satz.OZ(), l.pltKan, l.pltInd, chain, l.zsKurz, l.zsEinheit, l.zsLang);
         l.satz.setZweitsprachePtr(chain[1]);
         kettenAbschliessen(l);  // the record points into the chains
-        lv::LVSatzSchreiben(l.plvKan, AktSatzNr, l.satz);
+        // Written where the position stands now, found under the store
+        // lock: a record number kept from the search names another
+        // position once another workstation inserted one in front.
+        core::DB_Speichersperre sperre(l.plvKan);
+        if (lvWiederfinden())
+            lv::LVSatzSchreiben(l.plvKan, AktSatzNr, l.satz);
     }
 }
 

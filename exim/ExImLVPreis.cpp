@@ -16,6 +16,7 @@
 
 #include "core/DBKanal.h"
 #include "core/DB_Datei.h"
+#include "core/DB_Speichersperre.h"
 #include "lv/LVModul01.h"
 #include "lv/LVSatz.h"
 #include "platform/grid/Spread.h"
@@ -113,7 +114,9 @@ void ExImLauf::preisSchreiben()
 {
     LV& l = *lv_;
     LVPreis& p = *preis_;
-    if (AktSatzNr <= 40 || AktSatzNr > l.plvInd)
+    // Read and written where the position stands now, under the store lock.
+    core::DB_Speichersperre sperre(l.plvKan);
+    if (AktSatzNr <= 40 || !lvWiederfinden())
         return;
     l.satz = lv::LVSatzLesen(l.plvKan, AktSatzNr);
     if (!base::Trim(p.Anmerkung).empty())
@@ -164,6 +167,9 @@ void ExImLauf::summenZeile(const std::string& spalte1, const std::string& betrag
     if (!base::Trim(betrag).empty())
         preis_->PreisWerte[5] = preis(base::Variant(betrag));
     lvFenster()->SetText(11, row, zelle(preis_->PreisWerte[5]));
+    core::DB_Speichersperre sperre(lv_->plvKan);
+    if (!lvWiederfinden())
+        return;
     lv_->satz = lv::LVSatzLesen(lv_->plvKan, AktSatzNr);
     lv::LVSatzSchreiben(lv_->plvKan, AktSatzNr, lv_->satz);
 }

@@ -19,6 +19,7 @@
 #include "platform/forms/Runtime.h"
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -261,10 +262,27 @@ void ExImLauf::exportieren(Ziel& z)
     std::int32_t zeile = 1;
     bool ganz = true;
     std::string text, wertPuffer;
-    for (std::int32_t r = ErsterSatz; r <= LetzterSatz; ++r) {
-        if (r % 10 == 0)
+    // The addresses in match-code order, every one the store holds while
+    // the export runs and each once, however other workstations insert or
+    // delete meanwhile: the count taken as the run began would leave out
+    // those added since, and record numbers move with each insert.
+    std::optional<address::ADRV3Cls::Lauf> lauf;
+    if (welcheListe == ExImDatenArt::Adressen && adr_)
+        lauf.emplace(*adr_, ErsterSatz, std::numeric_limits<std::int32_t>::max());
+    for (std::int32_t r = ErsterSatz; lauf || r <= LetzterSatz; ++r) {
+        if (lauf) {
+            if (!lauf->Weiter())
+                break;
+            r = lauf->SatzNr();
+            adresseGelesen();
+        }
+        if (r % 10 == 0) {
+            if (lauf)
+                lauf->Aussetzen();  // the status bar lets events run
             core::StatusBar_Handler(2, r, 0, "");
-        SatzLesen(r);
+        }
+        if (!lauf)
+            SatzLesen(r);
         if (SatzInGrenzen()) {
             ++zeile;
             if (z.mappe && std::uint32_t(zeile) > xls::MaxRows) {
@@ -291,6 +309,8 @@ void ExImLauf::exportieren(Ziel& z)
                     z.schreiben();
             }
         }
+        if (lauf)
+            lauf->Aussetzen();
         forms::DoEvents();
         if (Abbruch) {
             ganz = false;
@@ -347,7 +367,9 @@ void ExImLauf::zeileImportieren(bool gefunden, const std::vector<std::pair<std::
                                 ImportOptionen& opts)
 {
     SatzZuruecksetzen(gefunden);
-    if ((opts[2] == base::vbFalse && gefunden) || welcheListe == ExImDatenArt::Abrechnung)
+    // An address found has been read by its match code as it was found.
+    if (((opts[2] == base::vbFalse && gefunden) || welcheListe == ExImDatenArt::Abrechnung) &&
+        welcheListe != ExImDatenArt::Adressen)
         SatzLesen(AktSatzNr);
     if (welcheListe == ExImDatenArt::Adressen && adr_) {
         branchen_.assign(11, "");

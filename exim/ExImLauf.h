@@ -183,6 +183,8 @@ public:
     void QuelleOeffnen();
     void QuelleSchliessen();
     void SatzLesen(std::int32_t satzNr);
+    // Addresses: finds key in the whole store as it is now and makes it
+    // the current record at once, under the store lock.
     bool SatzSuchen(const std::string& key);
     // Prepares the working record of an imported row (new: empty).
     void SatzZuruecksetzen(bool gefunden);
@@ -247,6 +249,12 @@ private:
     void lvSchliessen();
     void lvLesen(std::int32_t satzNr);
     bool lvSuchen(const std::string& key);
+    // The position of the key searched last as the .PLV holds it now, for a
+    // caller that holds the file's store lock: another workstation's insert
+    // since the search moves it. AktSatzNr and the count follow; false when
+    // it is no longer there.
+    bool lvWiederfinden();
+    std::string lvSchluessel_;  // the key searched last (positions, persons)
     void lvZuruecksetzen();
     void lvSchreiben();
     // Inserts the new positions that the rows have taken (kind 100).
@@ -292,6 +300,8 @@ private:
     bool grenzenBereit_ = false;
 
     std::unique_ptr<address::ADRV3Cls> adr_;
+    // After the current address was read: its chains are not loaded yet.
+    void adresseGelesen();
     std::unique_ptr<lv::SECls> se_;
     // An import holds a channel of the personnel file open for the run, so
     // that adding a person shares it rather than opening the file anew.

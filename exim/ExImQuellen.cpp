@@ -15,6 +15,7 @@
 #include "exim/ExImRessourcen.h"
 
 #include "address/ADRV3Cls.h"
+#include "core/DB_Speichersperre.h"
 #include "core/DBKanal.h"
 #include "core/DB_Datei.h"
 #include "core/DB_Lesesitzung.h"
@@ -210,6 +211,10 @@ void ExImLauf::QuelleOeffnen()
             std::string datei = se_->PersonalStammDatei();
             if (was == 1) {
                 lesesitzungen({datei});
+                // The count of the snapshot the export reads: a person
+                // another workstation added since the count above is in it.
+                se_->GetIndexPersonal();
+                LetzterSatz = se_->PersInd();
             } else {
                 std::int32_t letzter = 0;
                 core::DB_Open(datei, core::DBZugriffBinaer, ppsKanal_, letzter, ppsWas_);
@@ -266,15 +271,25 @@ void ExImLauf::SatzLesen(std::int32_t satzNr)
     switch (welcheListe) {
     case ExImDatenArt::Adressen:
         adr_->GetADR(satzNr);
-        adrGeladen_ = false;
-        Label1 = {adr_->Nr(), adr_->Nam1()};
+        adresseGelesen();
         break;
     case ExImDatenArt::Personal:
-        se_->GetPersonal(satzNr);
+        // An import reads the row's person where it stands now.
+        if (was == 0 && !lvSchluessel_.empty())
+            se_->LesePersonalvonNr(lvSchluessel_);
+        else
+            se_->GetPersonal(satzNr);
         Label1 = {se_->Name(), se_->Nr()};
         break;
     case ExImDatenArt::LVPositionen:
-        lvLesen(satzNr);
+        // An import reads the row's position where it stands now.
+        if (was == 0 && lv_) {
+            core::DB_Speichersperre sperre(lv_->plvKan);
+            if (lvWiederfinden())
+                lvLesen(AktSatzNr);
+        } else {
+            lvLesen(satzNr);
+        }
         break;
     case ExImDatenArt::Abrechnung:
         if (abrAnzahl_ >= 2)
@@ -285,20 +300,32 @@ void ExImLauf::SatzLesen(std::int32_t satzNr)
     }
 }
 
+void ExImLauf::adresseGelesen()
+{
+    adrGeladen_ = false;
+    Label1 = {adr_->Nr(), adr_->Nam1()};
+}
+
 bool ExImLauf::SatzSuchen(const std::string& key)
 {
     AktSatzNr = -1;
     switch (welcheListe) {
     case ExImDatenArt::Adressen: {
-        std::string m = key;
-        const std::int32_t n = adr_->AdrSatzNrvonMatch(m);
-        if (n > 1)
+        // Found in the whole store as it is now and read at once, under the
+        // store lock: the count taken when the run began, or a record number
+        // kept until the row is stored, misses or misnames an address once
+        // another workstation inserts.
+        const std::int32_t n = adr_->LeseADRvonMatch(key);
+        if (n > 1) {
             AktSatzNr = n;
+            adresseGelesen();
+        }
         break;
     }
     case ExImDatenArt::Personal: {
         std::int32_t n = 0;
         std::int16_t gefunden = 0;
+        lvSchluessel_ = key;
         se_->DB_SeekPersonal(key, n, gefunden);
         if (gefunden == base::vbTrue)
             AktSatzNr = n;
@@ -386,12 +413,7 @@ void ExImLauf::SatzSchreiben()
     case ExImDatenArt::Personal:
         if (AktSatzNr == -1) {
             std::string nr = se_->Nr();
-            std::int32_t n = 0;
-            if (!se_->AddNewPersonal(nr, n))
-                return;
-            se_->setNr(nr);
-            AktSatzNr = n;
-            se_->PutPersonalSaNr(n);
+            se_->NeuenPersonalSatzSchreiben(nr);
         } else {
             se_->PutPersonal();
         }

@@ -356,19 +356,20 @@ void frmExImGrenzen::nachschlagen(std::int16_t key)
         suche.setPF2F3Key(key);
         suche.Form_Open();
         const bool ok = suche.pOk();
-        std::int32_t n = suche.pAdrSaNr();
+        const std::string gewählt = suche.pAdrMatch();
         if (suche.isLoaded())
             forms::Unload(suche);
         if (!ok)
             return;
+        // By the chosen match code as the store holds it now: the dialog's
+        // record number names another address once another workstation
+        // inserted.
         address::ADRV3Cls a;
         const bool offen = a.OpenADR(102);
         std::string nr;
-        const bool da = offen && n >= address::ADRV3Cls::FirstSatz() && n <= a.Ind();
-        if (da) {
-            a.GetADR(n);
+        const bool da = offen && !base::Trim(gewählt).empty() && a.LeseADRvonMatch(gewählt) > 0;
+        if (da)
             nr = a.Nr();
-        }
         a.CloseADR();
         if (da)
             uebernehmen(col, row, nr);

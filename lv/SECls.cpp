@@ -6,14 +6,31 @@
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
+#include "core/DB_Speichersperre.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "lang/MessageBoxLink.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Strings.h"
+#include "platform/files/FileNumbers.h"
 #include "ui/YQ4ArrayViewerFrm.h"
 
+#include <optional>
+
 namespace lv {
+
+namespace {
+// The store lock of the personnel file where it is open; a lookup in a
+// file not open finds nothing, as it always did.
+struct Speichersperre {
+    std::optional<core::DB_Speichersperre> sperre;
+    explicit Speichersperre(std::int16_t kanal)
+    {
+        if (kanal > 0 && files::isOpen(kanal))
+            sperre.emplace(kanal);
+    }
+};
+} // namespace
 
 SECls::SECls()
     : persDatei_(core::glStmPf + "Personalstamm.PPS"), pbfDatei_(core::AktProjekt + ".PBF"),
@@ -34,6 +51,9 @@ void SECls::GetIndexPersonal() { core::DB_GetLastSatzNr(persInd_, persKan_); }
 
 std::int32_t SECls::GetSatzNrPersonal(std::string& nr, bool einfuegePunkt)
 {
+    // Under the store lock, up to the count the file holds now: no insert
+    // of another workstation moves records while the search looks at them.
+    const Speichersperre sperre(persKan_);
     GetIndexPersonal();
     std::int32_t position = 0;
     bool found = false;
@@ -47,8 +67,19 @@ void SECls::DB_SeekPersonal(const std::string& sNum, std::int32_t& SuchSatzNr, s
 {
     std::string nr = sNum;
     bool found = false;
+    const Speichersperre sperre(persKan_);
+    GetIndexPersonal();  // a person another workstation added is found
     core::DB_Seek(nr, persInd_, core::SatzartPersonal, persKan_, SuchSatzNr, found, false);
     Gefunden = found ? -1 : 0;
+}
+
+std::int32_t SECls::LesePersonalvonNr(std::string PersNr)
+{
+    const Speichersperre sperre(persKan_);
+    std::int32_t n = GetSatzNrPersonal(PersNr, false);
+    if (n < PersonalErsterSatz || !GetPersonal(n))
+        return 0;
+    return n;
 }
 
 bool SECls::AddNewPersonal(std::string& PersNr)
@@ -61,7 +92,11 @@ bool SECls::AddNewPersonal(std::string& PersNr, std::int32_t& NewSatzNr)
 {
     std::int32_t position = 0;
     bool found = false;
-    core::DB_Seek(PersNr, persInd_, core::SatzartPersonal, persKan_, position, found, false);
+    {
+        const Speichersperre sperre(persKan_);
+        GetIndexPersonal();
+        core::DB_Seek(PersNr, persInd_, core::SatzartPersonal, persKan_, position, found, false);
+    }
     if (found) {
         auto& s = lang::Sprache();
         lang::showMessageBox(s.ResS(16030) + " \xC2\xB4" + PersNr + "\xC2\xB4 " + s.ResS(16025) + " !",
@@ -95,15 +130,33 @@ bool SECls::GetPersonal(std::int32_t& SatzNr)
 void SECls::PutPersonal()
 {
     std::string nr = satz_.text(PersonalSatz::Nr);
-    const std::int32_t n = GetSatzNrPersonal(nr, false);
-    satz_.setText(PersonalSatz::Nr, nr);
-    if (n > 0) {
-        core::DB_PutSatz(persKan_, n, PersonalSatzLaenge, satz_.bytes());
-        return;
+    {
+        // Found and written under the store lock: no insert of another
+        // workstation moves the record between the search and the write.
+        const Speichersperre sperre(persKan_);
+        const std::int32_t n = GetSatzNrPersonal(nr, false);
+        satz_.setText(PersonalSatz::Nr, nr);
+        if (n > 0) {
+            core::DB_PutSatz(persKan_, n, PersonalSatzLaenge, satz_.bytes());
+            return;
+        }
     }
     lang::showMessageBox("Der Personalsatz mit der Nummer " + base::Trim(nr) + " ist nicht mehr vorhanden!\r\n"
                          "Die vorgenommenen Änderungen werden nicht gespeichert!",
                          lang::vbCritical, lang::Sprache().ResS(780));
+}
+
+bool SECls::NeuenPersonalSatzSchreiben(std::string& PersNr)
+{
+    // The new slot holds no number until it is written: under one store
+    // lock no insert of another workstation moves it in between.
+    const Speichersperre sperre(persKan_);
+    std::int32_t n = 0;
+    if (!AddNewPersonal(PersNr, n))
+        return false;
+    satz_.setText(PersonalSatz::Nr, PersNr);
+    PutPersonalSaNr(n);
+    return true;
 }
 
 void SECls::PutPersonalSaNr(std::int32_t SatzNr)

@@ -55,20 +55,33 @@ public:
     // Makes room for PersNr at its sorted place: true and the new slot's
     // number in NewSatzNr; an existing number shows a message and gives
     // false. PersNr comes back as the engine stored it (8 characters,
-    // upper-cased). The slot is written by PutPersonalSaNr.
+    // upper-cased). The slot is written by PutPersonalSaNr, or, found again
+    // by its number, by PutPersonal.
     bool AddNewPersonal(std::string& PersNr, std::int32_t& NewSatzNr);
     bool AddNewPersonal(std::string& PersNr);
-    // Looks sNum up (the caller's text unchanged): Gefunden -1 and its
-    // record, or 0 and the place where it belongs (at most the last record;
-    // 2 in an empty file).
+    // AddNewPersonal and the current record written into the new slot with
+    // PersNr, under one store lock: a slot found before another
+    // workstation's insert would take the current record over another
+    // person.
+    bool NeuenPersonalSatzSchreiben(std::string& PersNr);
+    // Looks sNum up (the caller's text unchanged) under the store lock, up
+    // to the count the file holds now: Gefunden -1 and its record, or 0 and
+    // the place where it belongs (at most the last record; 2 in an empty
+    // file).
     void DB_SeekPersonal(const std::string& sNum, std::int32_t& SuchSatzNr, std::int16_t& Gefunden);
     // Reads record SatzNr (raised to 2, lowered to PersInd, the caller sees
     // the corrected number) into the current record. A file without
     // personnel records has nothing to read: false, the current record is
     // cleared as by PersonalInit and SatzNr becomes 0.
     bool GetPersonal(std::int32_t& SatzNr);
-    // Writes the current record to the record holding its number; not
-    // there (deleted meanwhile): a message and nothing written.
+    // The person of PersNr as the file holds it now, found and read under
+    // the store lock: a record number kept from before names another
+    // person once another workstation inserted one. Its record number; 0,
+    // and the current record untouched, when PersNr is not in the file.
+    std::int32_t LesePersonalvonNr(std::string PersNr);
+    // Writes the current record to the record holding its number, found and
+    // written under the store lock; not there (deleted meanwhile): a message
+    // and nothing written.
     void PutPersonal();
     // Writes the current record to SatzNr (below 2: nothing), then re-reads
     // the last record number.

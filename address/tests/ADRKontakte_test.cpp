@@ -4,6 +4,7 @@
 // address window's texts and menus.
 #include "AdressTestSupport.h"
 #include "DruckTestSupport.h"
+#include "FremderSchreiber.h"
 
 #include "address/ADEtDrFrm.h"
 #include "address/ADEtOptFrm.h"
@@ -352,83 +353,11 @@ TEST_F(KontakteTest, AQueryOverManyAddressesFindsEveryContactOnceAndTheNextRunSe
 
 namespace {
 
-// Another workstation in a child process: on "V" it adds 200 addresses, on
-// "I" five, each sorting before every address of the tests ("A1..."), and
-// answers each order with "o".
-class VorneSchreiber {
-public:
-    explicit VorneSchreiber(const std::string& dir) : dir_(dir)
-    {
-        int auftrag[2], antwort[2];
-        if (pipe(auftrag) != 0 || pipe(antwort) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            alarm(60);
-            close(auftrag[1]);  // so that the parent's close ends the loop
-            close(antwort[0]);
-            _exit(laufen(auftrag[0], antwort[1]));
-        }
-        close(auftrag[0]);
-        close(antwort[1]);
-        auftrag_ = auftrag[1];
-        antwort_ = antwort[0];
-    }
-    bool läuft() const { return pid_ > 0; }
-    bool lassen(char was)
-    {
-        char o = 0;
-        return write(auftrag_, &was, 1) == 1 && read(antwort_, &o, 1) == 1;
-    }
-    // Ends the writer: "" when it exited cleanly, else what went wrong.
-    std::string beenden()
-    {
-        close(auftrag_);
-        int s = 0;
-        waitpid(pid_, &s, 0);
-        close(antwort_);
-        if (WIFEXITED(s) && WEXITSTATUS(s) == 0)
-            return {};
-        return "writer " + std::to_string(WEXITSTATUS(s)) + " " + adrtest::readFile(dir_ + "schreiber.err");
-    }
-
-private:
-    int laufen(int auftrag, int antwort)
-    {
-        int code = 0;
-        try {
-            address::ADRV3Cls a;
-            if (!a.OpenADR(100))
-                return 3;
-            int nächste = 0;
-            char c = 0;
-            while (code == 0 && read(auftrag, &c, 1) == 1) {
-                for (int i = 0, n = c == 'V' ? 200 : 5; i < n && code == 0; ++i) {
-                    std::string m = "A" + std::to_string(10000 + nächste++);
-                    if (a.NewADR(m) <= 0)
-                        code = 4;
-                }
-                if (write(antwort, "o", 1) != 1)
-                    code = 7;
-            }
-            a.CloseADR();
-        } catch (const std::exception& e) {
-            adrtest::writeFile(dir_ + "schreiber.err", e.what());
-            code = 5;
-        }
-        return code;
-    }
-
-    std::string dir_;
-    pid_t pid_ = -1;
-    int auftrag_ = -1, antwort_ = -1;
-};
-
 // The status bar of a query beside the writer: at the query's start (before
 // its walk begins, after it has counted the addresses) and at each of its
 // pauses, up to a number, it lets the writer add in front.
 struct Schreibend : core::MainWindowLink {
-    VorneSchreiber* schreiber = nullptr;
+    adrtest::FremderSchreiber* schreiber = nullptr;
     int amAnfang = 0;  // orders at the start
     int pausen = 0, maxPausen = 0;
     bool fehler = false;
@@ -436,9 +365,9 @@ struct Schreibend : core::MainWindowLink {
     {
         if (art == 1)
             for (int i = 0; i < amAnfang; ++i)
-                fehler |= !schreiber->lassen('I');
+                fehler |= !schreiber->einfügen("A", 5, "");
         if (art == 2 && ++pausen <= maxPausen)
-            fehler |= !schreiber->lassen('I');
+            fehler |= !schreiber->einfügen("A", 5, "");
     }
 };
 
@@ -454,14 +383,14 @@ TEST_F(KontakteTest, AQueryBesideAWriterListsEveryAddressOnceWhileAnotherWorksta
     constexpr int kAnzahl = 300;
     mitKontaktenSchliessen(kAnzahl);
 
-    VorneSchreiber schreiber(dir);
+    adrtest::FremderSchreiber schreiber(dir);
     ASSERT_TRUE(schreiber.läuft());
     Schreibend status;
     status.schreiber = &schreiber;
     status.maxPausen = 40;
 
     open();  // before the writer adds: its count goes out of date
-    ASSERT_TRUE(schreiber.lassen('V'));
+    ASSERT_TRUE(schreiber.einfügen("A", 200, ""));
     core::setMainWindowLink(&status);
     forms::Form host("Host");
     grid::Spread ss(&host, "SS", {0, 0, 9000, 3000});
@@ -500,7 +429,7 @@ TEST_F(KontakteTest, AQueryKeepsItsLastAddressesWhenAnotherWorkstationAddsInFron
         {"K1250", "", 250, kAnzahl - 1, 4, 10},    // from a match code to the end
         {"", "K1049", 0, 49, 4, 5},                // from the first to a match code
     };
-    VorneSchreiber schreiber(dir);
+    adrtest::FremderSchreiber schreiber(dir);
     ASSERT_TRUE(schreiber.läuft());
     open();
     forms::Form host("Host");

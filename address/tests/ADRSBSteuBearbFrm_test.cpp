@@ -2,9 +2,13 @@
 // tab-separated text, deleting into the trash, a damaged file, row copy and
 // paste, and the save question on closing.
 #include "AdressTestSupport.h"
+#include "FremderSchreiber.h"
 
 #include "address/ADRAuswahl.h"
 #include "address/ADRSBSteuBearbFrm.h"
+#include "address/ADRSuchen3Frm.h"
+#include "address/Fenster_p.h"
+#include "platform/base/Strings.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/Spread.h"
@@ -155,6 +159,38 @@ TEST_F(EditorTest, ACopiedRowPastesWithItsMatchCodeAndTheSaveQuestionSavesIt)
     grid::Spread g{&h, "G", {}};
     ASSERT_TRUE(g.LoadFromFile(datei));
     EXPECT_EQ(g.cellText(1, 2), "ALPHA");
+}
+
+// Another workstation adds addresses in front while the address search of
+// the editor shows: the row takes the address picked, not the one that now
+// stands at its record number.
+TEST_F(EditorTest, TheSearchFillsTheRowWithThePickedAddressWhileAnotherWorkstationAddsInFront)
+{
+    adrtest::FremderSchreiber schreiber(dir);
+    ASSERT_TRUE(schreiber.läuft());
+    for (int anzahl : {1, 5, 50}) {
+        SCOPED_TRACE(std::to_string(anzahl) + " added");
+        auto f = editor(datei);
+        f->SS.setCol(1), f->SS.setRow(1);
+        f->SS.setAction(grid::ActionActiveCell);
+        ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [&](address::ADRSuchen3Frm& s) {
+            grid::Spread& ss = *s.SS[0];
+            for (std::int32_t r = 1; r <= ss.MaxRows(); ++r)
+                if (base::RTrim(address::ZellText(ss, 1, r)) == "BETA") {
+                    ss.setCol(1);
+                    ss.setRow(r);
+                    ss.setAction(grid::ActionActiveCell);
+                }
+            EXPECT_TRUE(schreiber.einfügen("A", anzahl));
+            s.Auswählen();
+        });
+        f->AdresseSuchen(forms::vbKeyF2);
+        EXPECT_EQ(f->SS.cellText(1, 1), "BETA");
+        EXPECT_EQ(f->SS.cellText(5, 1), "Beta Installationen");
+        ui.answerMsgBox(forms::vbNo, "Wollen Sie die Änderungen in der Steuerdatei speichern?");
+        forms::Unload(*f);
+    }
+    EXPECT_EQ(schreiber.beenden(), "");
 }
 
 TEST_F(EditorTest, DeletingTheOnlyRowDeletesNothingButCountsAsAChange)

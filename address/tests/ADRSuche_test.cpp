@@ -2,12 +2,15 @@
 // Python scan of the same bytes), and the search dialog: type-ahead, the
 // sort cycle, the detail page, lazy filling and the pick from page 2.
 #include "AdressTestSupport.h"
+#include "FremderSchreiber.h"
 
 #include "address/ADRSuchen3Frm.h"
 #include "address/ADRVolltext.h"
 #include "address/Fenster_p.h"
 #include "platform/base/Strings.h"
 #include "platform/files/FileHandle.h"
+
+#include <algorithm>
 
 #include <sstream>
 
@@ -465,6 +468,59 @@ TEST_F(SuchDialogTest, F9ShowsTheDetailsOfTheActiveRowAndTheResultsAreEmptyThere
         EXPECT_EQ(d.pAdrSaNr(), 0);
         EXPECT_EQ(d.pAdrMatch(), "");
     });
+}
+
+// Another workstation adds addresses in front while the list shows: the
+// details of the active row are those of its address, not of the one that
+// now stands at the record number the row was loaded from.
+TEST_F(SuchDialogTest, F9ShowsTheActiveRowsAddressWhileAnotherWorkstationAddsInFront)
+{
+    adrtest::FremderSchreiber schreiber(dir);
+    ASSERT_TRUE(schreiber.läuft());
+    for (int anzahl : {1, 5, 50}) {
+        SCOPED_TRACE(std::to_string(anzahl) + " added");
+        zeigen(113, "MEIER", [&](address::ADRSuchen3Frm& d) {
+            ASSERT_TRUE(schreiber.einfügen("A", anzahl));
+            std::int16_t k = forms::vbKeyF9;
+            d.SS[0]->KeyDown(k, 0);
+            const std::string t = d.TX->text();
+            EXPECT_EQ(t.substr(0, t.find('\n')), "Matchcode\tMEIER");
+            EXPECT_NE(t.find("Name\tName MEIER\n"), std::string::npos) << t;
+        });
+        forms::Unload(address::AdressSuche());
+    }
+    EXPECT_EQ(schreiber.beenden(), "");
+}
+
+// Another workstation adds addresses in front after the list has read its
+// first rows: scrolled to the end, then read whole by a sort, the list holds
+// every address once.
+TEST_F(SuchDialogTest, TheListHoldsEveryAddressOnceWhileAnotherWorkstationAddsInFront)
+{
+    adrtest::FremderSchreiber schreiber(dir);
+    ASSERT_TRUE(schreiber.läuft());
+    int eingefügt = 0;
+    for (int anzahl : {1, 5, 50}) {
+        SCOPED_TRACE(std::to_string(anzahl) + " added");
+        zeigen(113, "", [&](address::ADRSuchen3Frm& d) {
+            ASSERT_TRUE(schreiber.einfügen("A", anzahl));
+            eingefügt += anzahl;
+            std::int32_t top = d.SS[0]->MaxRows();
+            d.SS[0]->setTopRow(top);
+            d.Sortieren(0, 1);
+            std::vector<std::string> gelistet, erwartet;
+            for (std::int32_t r = 1; r <= d.SS[0]->MaxRows(); ++r)
+                gelistet.push_back(base::RTrim(address::ZellText(*d.SS[0], 1, r)));
+            std::sort(gelistet.begin(), gelistet.end());
+            for (int i = 0; i < eingefügt; ++i)
+                erwartet.push_back("A" + std::to_string(10000 + i));
+            for (const char* m : {"ALPHA", "MAIER", "MEIER", "MEYER", "ZETA"})
+                erwartet.push_back(m);
+            EXPECT_EQ(gelistet, erwartet);
+        });
+        forms::Unload(address::AdressSuche());
+    }
+    EXPECT_EQ(schreiber.beenden(), "");
 }
 
 TEST_F(SuchDialogTest, DetailsRuleOffTheUIDCountryHomepageAndContactPersonBlocks)

@@ -2,8 +2,13 @@
 // of the criteria, the details of the active row, sorting with the total
 // line kept last, deleting marked evaluations, and the read-only state.
 #include "AdressTestSupport.h"
+#include "FremderSchreiber.h"
 
 #include "address/LiefBeurtAdrFrm.h"
+#include "core/DB_Datei.h"
+#include "core/DB_Satz.h"
+#include "core/DB_SatzIO.h"
+#include "core/DlgParameter.h"
 #include "platform/base/Strings.h"
 
 using adrtest::AdressTest;
@@ -18,6 +23,30 @@ std::string satz(const std::string& match, const std::string& baust, const std::
 {
     return adrtest::liefBeuSatz(match, baust, eigBL, {note1}, note1);
 }
+
+// Adds evaluations of ALPHA, which sort before every other, to the store of
+// core::glAdrPf: the order is their count.
+struct BewertungsEinfueger : adrtest::OffeneDatei {
+    BewertungsEinfueger() : OffeneDatei(core::glAdrPf + "STAMM___.ADB") {}
+    bool operator()(const std::string& zeile)
+    {
+        for (int i = 0, n = std::stoi(zeile); i < n; ++i) {
+            const std::string baust = "Bau " + std::to_string(nächste++);
+            core::DlgParameter(1) = base::Variant(pad(baust, 43));
+            core::DlgParameter(2) = base::Variant(pad("Maurer", 15));
+            std::string key = pad("ALPHA", 10);
+            std::int32_t nr = 0;
+            bool neu = false;
+            core::DB_AddNew(datei, key, core::SatzartADB, kanal, letzter, nr, neu);
+            core::DlgParameterReset();
+            if (!neu)
+                return false;
+            core::DB_PutSatz(kanal, nr, 256, satz("ALPHA", baust, "E", 100));
+        }
+        return true;
+    }
+    int nächste = 0;
+};
 
 class LiefBeurtFensterTest : public AdressTest {
 protected:
@@ -119,6 +148,40 @@ TEST_F(LiefBeurtFensterTest, MarkedEvaluationsAreDeletedAndNoOther)
     ASSERT_EQ(adb.size(), 3u * 256);
     EXPECT_EQ(adb.substr(256 + 10, 5), "B-Bau");
     EXPECT_EQ(adb.substr(512, 5), "MAIER");
+}
+
+// Another workstation adds evaluations in front after the window has read
+// its list: the marked evaluations are deleted, and none of the others.
+TEST_F(LiefBeurtFensterTest, MarkedEvaluationsAreDeletedWhileAnotherWorkstationAddsInFront)
+{
+    const std::string anfang = adrtest::readFile(dir + "STAMM___.ADB");
+    adrtest::FremderProzess<BewertungsEinfueger> schreiber(dir);
+    ASSERT_TRUE(schreiber.läuft());
+    int eingefügt = 0;
+    for (int anzahl : {1, 5, 50}) {
+        SCOPED_TRACE(std::to_string(anzahl) + " added");
+        zeigen(false, [&](address::LiefBeurtAdrFrm& f) {
+            for (int r : {1, 3}) {  // A-Bau and C-Bau
+                f.SS.setRow(r);
+                f.SS.setSelModeSelected(true);
+            }
+            EXPECT_TRUE(schreiber.auftrag(std::to_string(anzahl)));
+            ui.click(f.menBearbeiten(0));
+            ui.click(f.Cmd(0));
+        });
+        eingefügt += anzahl;
+        const std::string adb = adrtest::readFile(dir + "STAMM___.ADB");
+        ASSERT_EQ(adb.size(), std::size_t(1 + eingefügt + 2) * 256);
+        for (int i = 0; i < eingefügt; ++i)
+            EXPECT_EQ(adb.substr(std::size_t(1 + i) * 256, 5), "ALPHA") << i;
+        EXPECT_EQ(adb.substr(std::size_t(1 + eingefügt) * 256, 15), "HUBER     B-Bau");
+        EXPECT_EQ(adb.substr(std::size_t(2 + eingefügt) * 256, 5), "MAIER");
+        // The next round starts from HUBER's three again, behind the ALPHAs.
+        std::string neu = adb.substr(0, std::size_t(1 + eingefügt) * 256) + anfang.substr(256);
+        neu.replace(0, 4, le32(1 + eingefügt + 4));
+        adrtest::writeFile(dir + "STAMM___.ADB", neu);
+    }
+    EXPECT_EQ(schreiber.beenden(), "");
 }
 
 TEST_F(LiefBeurtFensterTest, AReadOnlyStoreOffersNoDeleting)

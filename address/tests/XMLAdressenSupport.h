@@ -71,15 +71,23 @@ protected:
         AdressTest::TearDown();
     }
     // Exports the records (numbers) into file; marks as given ("-1" marks).
+    // Each row carries the record's match code and number, as the wizard's
+    // selection fills them.
     void exportiere(const std::string& file, const std::vector<std::pair<std::string, std::int32_t>>& zeilen)
     {
         forms::Form host("Liste");
         grid::Spread ss(&host, "SS", {0, 0, 6000, 3000});
         ss.setMaxCols(8);
         ss.setMaxRows(std::int32_t(zeilen.size()));
+        adr->GetIndexADR();
         for (std::size_t i = 0; i < zeilen.size(); ++i) {
+            std::int32_t n = zeilen[i].second;
             ss.SetText(1, std::int32_t(i + 1), base::Variant(zeilen[i].first));
-            ss.SetText(8, std::int32_t(i + 1), base::Variant(std::to_string(zeilen[i].second)));
+            ss.SetText(8, std::int32_t(i + 1), base::Variant(std::to_string(n)));
+            if (n >= 3 && n <= adr->Ind()) {
+                adr->GetADR(n);
+                ss.SetText(2, std::int32_t(i + 1), base::Variant(adr->Nr()));
+            }
         }
         ui.answerFile(forms::DialogKind::Save, file);
         ui.answerMsgBox(forms::vbOK, "Export abgeschlossen");

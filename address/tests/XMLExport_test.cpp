@@ -159,22 +159,38 @@ TEST_F(XmlExportTest, OptionalSectionsFollowTheirChainsAndUnknownCountriesHaveNo
     EXPECT_EQ(dump.find("Kontakte"), std::string::npos);
 }
 
+// The store fails while the rows are read (its files are closed under the
+// export at its first pause): the error reaches the caller, and the old
+// target file stays.
 TEST_F(XmlExportTest, AFailedExportLeavesTheOldFileAsItWas)
 {
     open();
-    add("A1");
     const std::string file = dir + "alt.xml";
     adrtest::writeFile(file, "<alt/>");
     forms::Form host("Liste");
     grid::Spread ss(&host, "SS", {0, 0, 6000, 3000});
     ss.setMaxCols(8);
-    ss.setMaxRows(2);
-    ss.SetText(1, 1, base::Variant(std::string("-1")));
-    ss.SetText(8, 1, base::Variant(std::string("3")));
-    ss.SetText(1, 2, base::Variant(std::string("-1")));
-    ss.SetText(8, 2, base::Variant(std::string("0")));  // no such record
+    ss.setMaxRows(12);
+    for (std::int32_t r = 1; r <= 12; ++r) {
+        add("A" + std::to_string(10 + r));
+        ss.SetText(1, r, base::Variant(std::string("-1")));
+        ss.SetText(2, r, base::Variant("A" + std::to_string(10 + r)));
+    }
+    struct Schliessend : xmltest::Fortschritt {
+        address::ADRV3Cls* adr = nullptr;
+        void StatusBar_Handler(int16_t a, int32_t w1, int32_t w2, const std::string& k) override
+        {
+            Fortschritt::StatusBar_Handler(a, w1, w2, k);
+            if (a == 2)
+                adr->CloseADR();
+        }
+    } schliessend;
+    schliessend.adr = adr.get();
+    core::setMainWindowLink(&schliessend);
     ui.answerFile(forms::DialogKind::Save, file);
     EXPECT_NE(adrtest::errorOf([&] { adr->XML_Export(ss); }), 0);
+    core::setMainWindowLink(&fortschritt);
+    fortschritt.calls = schliessend.calls;
     EXPECT_EQ(adrtest::readFile(file), "<alt/>");
     std::size_t dateien = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir))

@@ -146,8 +146,10 @@ TEST_F(XmlImportTest, AnAddressAnotherUserAddedMeanwhileFollowsTheUpdateFlag)
         std::string m = "ZZZ";
         ASSERT_GT(andere.NewADR(m), 0);
     }
-    ui.answerMsgBox(forms::vbOK);  // the engine's message: the key exists
+    // Found in the store as it is now: updated, without the engine's
+    // message that the key exists.
     const auto l = importiere(datei(adresse("ZZZ", "<Nam1>aus der Datei</Nam1>")));
+    EXPECT_TRUE(ui.messageBoxes().empty());
     EXPECT_EQ(l.neu, "");
     EXPECT_EQ(l.aktualisiert, "ZZZ</>");
     ASSERT_TRUE(zeige("ZZZ"));

@@ -7,6 +7,7 @@
 #include "address/ADRBearbeitenFrm.h"
 #include "address/ADRSuchen3Frm.h"
 #include "address/ADRV3Cls.h"
+#include "address/tests/FremderSchreiber.h"
 #include "core/DBKanal.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
@@ -111,6 +112,29 @@ TEST_F(AdressDiensteTest, F2InTheNoteEditorInsertsTheChosenAddressBlock)
     });
     ASSERT_TRUE(ui::ShowTextFrm("Anmerkung", note, 0, 0));
     EXPECT_EQ(note, "Herrn\nName HUBER\nGasse 1\n1010 Wien\n");
+}
+
+// Another workstation adds addresses in front between the search dialog's
+// choice and the read: the trade mask takes the address chosen, not the one
+// now at its old record number.
+TEST_F(AdressDiensteTest, TheTradeMaskTakesTheChosenAddressWhileAnotherWorkstationAddsInFront)
+{
+    plan::GEAdressQuelle* q = plan::GEAdressen();
+    ASSERT_NE(q, nullptr);
+    adrtest::FremderSchreiber schreiber(core::glAdrPf);
+    ASSERT_TRUE(schreiber.läuft());
+    for (int anzahl : {1, 5, 50}) {
+        SCOPED_TRACE(std::to_string(anzahl) + " added");
+        std::int32_t n = 0;
+        wähle("HUBER");
+        ASSERT_TRUE(q->suchen("HUBER", n));
+        ASSERT_TRUE(schreiber.einfügen("A", anzahl));
+        plan::GEAdresse g;
+        ASSERT_TRUE(q->lesen(n, g));
+        EXPECT_EQ(g.Nr, "HUBER");
+        EXPECT_EQ(g.Nam1, "Name HUBER");
+    }
+    EXPECT_EQ(schreiber.beenden(), "");
 }
 
 TEST_F(AdressDiensteTest, TheTradeMaskSourceSearchesAndReadsAnAddress)

@@ -4,6 +4,7 @@
 // leave editor and cell alone.
 #include "EximTestSupport.h"
 #include "address/ADRSuchen3Frm.h"
+#include "address/tests/FremderSchreiber.h"
 #include "address/ADRV3Cls.h"
 #include "core/DlgParameter.h"
 #include "exim/ExImFenster_p.h"
@@ -80,10 +81,11 @@ protected:
         EXPECT_TRUE(base::CBool(p(1)));
         return exim::detail::alsListe(p(2));
     }
-    // The address search picks the row of match code m.
-    void waehle(const std::string& m, std::int16_t* seite = nullptr)
+    // The address search picks the row of match code m; davor runs just
+    // before the pick.
+    void waehle(const std::string& m, std::int16_t* seite = nullptr, std::function<void()> davor = {})
     {
-        ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [m, seite](address::ADRSuchen3Frm& s) {
+        ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [m, seite, davor](address::ADRSuchen3Frm& s) {
             if (seite)
                 *seite = s.Seite();
             grid::Spread& ss = *s.SS[0];
@@ -96,6 +98,8 @@ protected:
                     ss.setAction(grid::ActionActiveCell);
                 }
             }
+            if (davor)
+                davor();
             s.Auswählen();
         });
     }
@@ -120,6 +124,26 @@ TEST_F(GrenzenSuche, F2OnTheMatchCodeRowTakesTheChosenAddressIntoEditorAndCell)
     EXPECT_EQ(seite, 0);  // the match-code page for F2
     ASSERT_GE(von.size(), 2u);
     EXPECT_EQ(von[1], "HUBER");
+}
+
+// Another workstation adds addresses in front while the search dialog
+// shows: the limit takes the address picked, not the one that now stands
+// at its record number.
+TEST_F(GrenzenSuche, F2TakesThePickedAddressWhileAnotherWorkstationAddsInFront)
+{
+    adrtest::FremderSchreiber schreiber(dir);
+    ASSERT_TRUE(schreiber.läuft());
+    for (int anzahl : {1, 5, 50}) {
+        SCOPED_TRACE(std::to_string(anzahl) + " added");
+        const auto von = oeffnen({}, 2, 2, [&](exim::frmExImGrenzen& w) {
+            waehle("HUBER", nullptr, [&] { EXPECT_TRUE(schreiber.einfügen("A", anzahl)); });
+            ui.press(w.It, forms::vbKeyF2);
+            EXPECT_EQ(w.It.Text(), "HUBER");
+        });
+        ASSERT_GE(von.size(), 2u);
+        EXPECT_EQ(von[1], "HUBER");
+    }
+    EXPECT_EQ(schreiber.beenden(), "");
 }
 
 TEST_F(GrenzenSuche, CancelledAddressSearchLeavesEditorAndCell)
