@@ -87,7 +87,11 @@ public:
     // Sets up an editor: Action 1 opens FilePath (missing file: 0), Action 2
     // starts a new document of whichDocument (0: 0). A null Tx gets a new
     // server. 1 when the editor was set up. Errors of the server reach the
-    // caller; what was done stays done.
+    // caller; what was done stays done. A print run (SBDruckAktiv) answers 0
+    // for a file the server could not read; from a Word or RTF file
+    // (DefaultFormat neither INTERNAL nor TEMPLATE) it makes the fields of
+    // the kind whichDocument (0: serial letter) from their names in the text
+    // and answers 2 when there was none.
     base::Variant EditTxFile(std::int32_t Action, const std::string& FilePath, std::int32_t whichDocument,
                              bool bUseDocTemplate, const std::string& TemplateFile, const base::Variant& DefaultDir,
                              TextoraPtr& Tx, std::int32_t SaveMode, bool bPredefinedVars,
@@ -146,6 +150,10 @@ private:
     void onEvent(std::int32_t id, std::vector<com::Arg>& args);
     // GetFelder(docType) handed to the server when it gives any variable.
     void addVars(const TextoraPtr& tx, std::int32_t docType);
+    // Turns the names of the variables of docType standing as text in the
+    // main text into fields (a main document read from a Word or RTF
+    // file); the number of fields made.
+    std::int32_t FelderAusNamen(const TextoraPtr& tx, std::int32_t docType);
     // Drops the server as on OnClosed.
     void drop();
     // Tells the user that the server of an open editor has died.
