@@ -36,6 +36,8 @@ using Color = std::uint32_t;
 inline constexpr Color autoColor = 0xFF000000u;
 
 enum class Underline : int { None = 0, Single = 1, Double = 2, Dotted = 3, Words = 4, Thick = 5, Dash = 6, Wave = 7 };
+// Characters raised and smaller (m², 10⁻³) or lowered and smaller (H₂O).
+enum class Script : int { Normal = 0, Super = 1, Sub = 2 };
 
 struct CharFormat {
     std::string font = "Arial";
@@ -47,6 +49,7 @@ struct CharFormat {
     Underline underline = Underline::None;
     Color color = autoColor;
     Color background = autoColor;
+    Script script = Script::Normal;
     friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };
 

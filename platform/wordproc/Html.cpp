@@ -147,6 +147,8 @@ private:
         wrap(f.italic, "i");
         wrap(f.underline != Underline::None, "u");
         wrap(f.strike, "s");
+        wrap(f.script == Script::Super, "sup");
+        wrap(f.script == Script::Sub, "sub");
         out_ += open + escaped(text) + close;
     }
 

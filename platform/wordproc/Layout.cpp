@@ -47,6 +47,20 @@ struct ParaLayout {
     bool used = false;
 };
 
+// Raised and lowered characters are two thirds of their size.
+int shownHalfPoints(const CharFormat& f)
+{
+    return f.script == Script::Normal ? f.halfPoints : std::max(2, f.halfPoints * 2 / 3);
+}
+
+// How far a raised or lowered character stands from the baseline (twips,
+// up negative).
+int scriptShift(const CharFormat& f)
+{
+    const int em = f.halfPoints * 10;
+    return f.script == Script::Super ? -em / 3 : f.script == Script::Sub ? em / 6 : 0;
+}
+
 gfx::Font fontOf(const CharFormat& f)
 {
     gfx::Font font;
@@ -54,7 +68,7 @@ gfx::Font fontOf(const CharFormat& f)
     // the outline font that replaces it in print and PDF, so that every
     // device shows the text in the widths it was laid out in.
     font.faceName = f.font.empty() ? f.font : gfx::outlineFontFamily(f.font);
-    font.height = -f.halfPoints * 10; // twips: 20 per point
+    font.height = -shownHalfPoints(f) * 10; // twips: 20 per point
     font.weight = f.bold ? 700 : 400;
     font.italic = f.italic;
     font.underline = f.underline != Underline::None;
@@ -186,7 +200,7 @@ struct Layout::Impl {
 
     FontMetrics& metrics(const CharFormat& f)
     {
-        auto key = std::make_tuple(f.font, f.halfPoints, f.bold, f.italic);
+        auto key = std::make_tuple(f.font, shownHalfPoints(f), f.bold, f.italic);
         auto it = fonts.find(key);
         if (it != fonts.end())
             return it->second;
@@ -195,7 +209,7 @@ struct Layout::Impl {
         m.font.underline = false;
         m.font.strikeOut = false;
         std::fill(std::begin(m.ascii), std::end(m.ascii), -1.0);
-        const int em = f.halfPoints * 10;
+        const int em = shownHalfPoints(f) * 10;
         if (!canvas) {
             m.ascent = em * 9 / 10;
             m.descent = em * 3 / 10;
@@ -1294,7 +1308,7 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
             canvas.selectFont(font);
             canvas.setTextColor(selected ? highlightText : (cf.color == autoColor ? 0 : cf.color));
             if (!piece.empty())
-                canvas.textOut(x0, baseline, base::fromCodePoints(piece));
+                canvas.textOut(x0, baseline + scriptShift(cf), base::fromCodePoints(piece));
             if (cf.underline != Underline::None && !font.underline) {
                 const int thick = cf.underline == Underline::Thick ? 2 : 1;
                 const int u = baseline + std::max(15, m.descent / 3);

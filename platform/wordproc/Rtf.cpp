@@ -536,10 +536,16 @@ private:
         // damaged one is kept as read but not shown.
         Picture pic;
         // A footnote or endnote stands as a character, its mark.
-        if (((w == "pict" || w == "shppict") && parsePicture(group, pic, true) && pictureDecodes(pic)) ||
-            (w == "footnote" && isNoteGroup(group)))
+        if ((w == "pict" || w == "shppict") && parsePicture(group, pic, true) && pictureDecodes(pic)) {
             doc_.appendPicture(std::move(group), doc_.intern(chr));
-        else
+        } else if (w == "footnote" && isNoteGroup(group)) {
+            // The mark is raised as a mark: the \super around \chftn is no
+            // format of its character (LibreOffice reads the text after a
+            // raised note as part of it).
+            CharFormat mark = chr;
+            mark.script = Script::Normal;
+            doc_.appendPicture(std::move(group), doc_.intern(mark));
+        } else
             doc_.appendRaw(std::move(group));
         return 1;
     }
@@ -823,6 +829,12 @@ private:
             flush(st), st.chr.italic = on;
         } else if (w == "strike" || w == "striked") {
             flush(st), st.chr.strike = on;
+        } else if (w == "super") {
+            flush(st), st.chr.script = on ? Script::Super : Script::Normal;
+        } else if (w == "sub") {
+            flush(st), st.chr.script = on ? Script::Sub : Script::Normal;
+        } else if (w == "nosupersub") {
+            flush(st), st.chr.script = Script::Normal;
         } else if (w == "ul") {
             flush(st), st.chr.underline = on ? Underline::Single : Underline::None;
         } else if (w == "ulnone") {
@@ -1769,6 +1781,10 @@ private:
             out_ += "\\i";
         if (f.strike)
             out_ += "\\strike";
+        if (f.script == Script::Super)
+            out_ += "\\super";
+        else if (f.script == Script::Sub)
+            out_ += "\\sub";
         switch (f.underline) {
         case Underline::None: break;
         case Underline::Single: out_ += "\\ul"; break;
