@@ -224,6 +224,12 @@ public:
     // font and colour tables.
     std::vector<std::string>& headerGroups() { return header_; }
     const std::vector<std::string>& headerGroups() const { return header_; }
+    // How the notes are numbered, as the RTF words that say it ("\\ftnnar",
+    // "\\aftnnrlc" ...; none: arabic numbers), written back as read.
+    const std::string& noteNumbering() const { return noteNumbering_; }
+    void setNoteNumbering(std::string words) { noteNumbering_ = std::move(words); }
+    // The mark of note number n (from 1) in the numbering of its kind.
+    std::string noteMark(int n, bool endnote) const;
 
     // ----------------------------------------------------------- editing
     // Positions are clamped to the text. Each returns the length of the
@@ -353,6 +359,7 @@ private:
     void fieldsRemoved(std::size_t pos, std::size_t count);
 
     std::vector<std::string> header_;
+    std::string noteNumbering_;
     std::vector<Field> fields_;
     PageSetup page_;
     int defaultTab_ = 720;

@@ -153,11 +153,10 @@ struct Layout::Impl {
     };
     std::vector<NoteBox> footnotes, endnotes;
     std::vector<int> footArea;                       // per page: the height of its footnotes, 0 none
-    std::map<std::pair<std::size_t, std::size_t>, int> marks; // (paragraph, offset): the note's number
+    std::map<std::pair<std::size_t, std::size_t>, std::string> marks; // (paragraph, offset): the note's mark
 
-    const NoteText& noteText(std::string_view rtf, int number, int area)
+    const NoteText& noteText(std::string_view rtf, const std::string& n, int area)
     {
-        const std::string n = std::to_string(number);
         std::string key = n + '\n';
         key.append(rtf);
         auto it = noteTexts.find(key);
@@ -763,7 +762,7 @@ void Layout::paginate(int area, int pageHeight)
             bool endnote = false;
             if (g.empty() || !isNoteGroup(g, &endnote))
                 continue;
-            const int n = endnote ? ++end : ++foot;
+            const std::string n = doc_.noteMark(endnote ? ++end : ++foot, endnote);
             const Impl::NoteText& t = impl_->noteText(g, n, area);
             if (take) {
                 impl_->marks[{para, k}] = n;
@@ -1231,7 +1230,7 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
             double w = 0;
             Picture picture;
             bool isPicture = false;
-            int mark = 0; // a note's mark: its number
+            std::string mark; // a note's mark as its numbering shows it
             while (j < runEnd) {
                 const std::size_t dp = l.position + (j - l.start);
                 if ((dp >= o.selStart && dp < selEnd) != selected)
@@ -1240,7 +1239,7 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
                 if (c == pictureChar && !noteAt(p, j).empty()) {
                     if (j == i) {
                         const auto found = impl_->marks.find({l.para, j});
-                        mark = found == impl_->marks.end() ? 0 : found->second;
+                        mark = found == impl_->marks.end() ? std::string() : found->second;
                         w = impl_->charWidth(p, j, impl_->metrics(cf), cf);
                         ++j;
                     }
@@ -1294,11 +1293,11 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
                 i = j;
                 continue;
             }
-            if (mark > 0) {
+            if (!mark.empty()) {
                 const CharFormat mf = markFormat(cf);
                 canvas.selectFont(fontOf(mf));
                 canvas.setTextColor(selected ? highlightText : (cf.color == autoColor ? 0 : cf.color));
-                canvas.textOut(x0, baseline - m.ascent / 3, std::to_string(mark));
+                canvas.textOut(x0, baseline - m.ascent / 3, mark);
                 x += w;
                 i = j;
                 continue;

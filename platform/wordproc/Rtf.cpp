@@ -749,6 +749,8 @@ private:
             }
         } else if (w == "landscape") {
             landscape_ = true;
+        } else if (noteNumberingWord(w)) {
+            doc_.setNoteNumbering(doc_.noteNumbering() + "\\" + std::string(w));
         } else if (w == "page") {
             text(st, U'\f'); // a manual page break: a character of the text
         } else if (w == "pagebb") {
@@ -1012,6 +1014,15 @@ private:
             return 0;
         const std::string name = fieldInstruction(g);
         return name == "PAGE" || name == "NUMPAGES" || name == "SECTIONPAGES" ? 0 : 1;
+    }
+
+    // The document's words of how footnotes and endnotes are numbered.
+    static bool noteNumberingWord(std::string_view w)
+    {
+        for (std::string_view kind : {"ar", "alc", "auc", "rlc", "ruc", "chi"})
+            if (w == "ftnn" + std::string(kind) || w == "aftnn" + std::string(kind))
+                return true;
+        return false;
     }
 
     // The groups of a nested table that a reader of one table level drops:
@@ -1495,6 +1506,7 @@ public:
         }
         for (const std::string& g : doc_->headerGroups())
             out_ += g;
+        out_ += doc_->noteNumbering();
         const PageSetup& p = doc_->page();
         out_ += "\\paperw" + std::to_string(p.width) + "\\paperh" + std::to_string(p.height) + "\\margl" +
                 std::to_string(p.marginLeft) + "\\margr" + std::to_string(p.marginRight) + "\\margt" +
