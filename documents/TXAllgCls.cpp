@@ -17,6 +17,8 @@
 
 #include <array>
 
+#include <sys/stat.h>
+
 namespace documents {
 
 std::string gInstallationsText;
@@ -218,7 +220,7 @@ base::Variant TXAllgCls::EditTxFile(std::int32_t Action, const std::string& File
 {
     ReleaseClosedClients();
     m_SBDruckAktiv = SBDruckAktiv;
-    m_DocPath = Action == 1 ? FilePath : std::string();
+    setDocPath(Action == 1 ? FilePath : std::string());
     std::int32_t docType = 0;
     // A Word or RTF main document keeps no fields, only their names as
     // text: the run takes the kind it prints and makes the fields anew.
@@ -371,6 +373,33 @@ void TXAllgCls::connect(const TextoraPtr& tx)
     });
 }
 
+namespace {
+// A file's identity, size and time of its last change ("" when there is none).
+std::string DateiStand(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return {};
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+} // namespace
+
+void TXAllgCls::setDocPath(const std::string& path)
+{
+    m_DocPath = path;
+    m_DocStamp = DateiStand(path);
+}
+
+std::string TXAllgCls::ServerLostText(const std::string& document, bool writtenSince)
+{
+    if (!writtenSince || base::Trim(document).empty())
+        return ServerLostText(document);
+    return "Der Texteditor wurde unerwartet beendet.\r\n\r\nDas Dokument ´" + document +
+           "´ wurde zuvor noch gespeichert: die Datei enthält den Text dieses Speicherns; Änderungen danach sind "
+           "verloren.";
+}
+
 std::string TXAllgCls::ServerLostText(const std::string& document)
 {
     const std::string crlf = "\r\n";
@@ -384,7 +413,10 @@ std::string TXAllgCls::ServerLostText(const std::string& document)
 
 void TXAllgCls::serverLostMessage()
 {
-    forms::MsgBox(ServerLostText(m_DocPath), forms::vbExclamation, res(780));
+    // What the message says follows the file: a save whose report the
+    // server could not send any more has written it all the same.
+    const bool writtenSince = !m_DocPath.empty() && DateiStand(m_DocPath) != m_DocStamp;
+    forms::MsgBox(ServerLostText(m_DocPath, writtenSince), forms::vbExclamation, res(780));
 }
 
 void TXAllgCls::drop()
@@ -430,11 +462,11 @@ void TXAllgCls::onEvent(std::int32_t id, com::Args& a)
         return;
     }
     case textserver::EvOnDocumentLoaded:
-        m_DocPath = base::CStr(a.at(0).value.variant);
+        setDocPath(base::CStr(a.at(0).value.variant));
         return;
     case textserver::EvOnDocumentSaved: {
         std::string path = base::CStr(a.at(0).value.variant);
-        m_DocPath = path;
+        setDocPath(path);
         m_Textora_OnDocumentSaved(path);
         a.at(0).value = VS(path);
         return;

@@ -118,6 +118,10 @@ public:
     // The message shown when the server of an open editor dies: the
     // document (its last opened or saved path; "" a new one) was not saved.
     static std::string ServerLostText(const std::string& document);
+    // The same for a document whose file was written after its last open
+    // or save that the client heard of (the server died after its rename):
+    // the file holds that later save.
+    static std::string ServerLostText(const std::string& document, bool writtenSince);
 
     // The server of the open editor; null before EditTxFile and after OnClosed.
     const TextoraPtr& Server() const noexcept { return m_Textora; }
@@ -164,6 +168,9 @@ private:
     std::shared_ptr<TextoraSavedTarget> m_TxDokuVWObjRef;
     std::int32_t m_Index = 0;
     std::string m_DocPath; // the editor's document as last opened or saved; "" a new one
+    std::string m_DocStamp; // its file as it was then (DateiStand)
+    // The document becomes path, its file as it is now.
+    void setDocPath(const std::string& path);
     bool m_SBDruckAktiv = false;
     std::shared_ptr<TXAllgCls> self_;  // held while connected
 };
