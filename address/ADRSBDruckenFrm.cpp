@@ -77,8 +77,9 @@ constexpr Feld kFelder[] = {
     {15, 2017}, {16, 2019}, {17, 2020},
 };
 
-} // namespace
-
+// The format a print run reads the main document path in: the own one, RTF
+// or a Word file (LibreOffice reads OpenDocument texts too); 0 for a file
+// that is none of these.
 std::int32_t HauptdokumentFormat(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -108,6 +109,8 @@ std::int32_t HauptdokumentFormat(const std::string& path)
     return 0;
 }
 
+// Why the main document path cannot be merged (gelesen: it was read but
+// holds no field) and what the run needs.
 std::string HauptdokumentFehlt(const std::string& path, bool gelesen)
 {
     const std::string grund = gelesen ? "enthält keine Felder, die der Seriendruck füllen kann"
@@ -117,6 +120,8 @@ std::string HauptdokumentFehlt(const std::string& path, bool gelesen)
            "(*.doc, *.docx, *.rtf) mit den Feldern der Adresse, eingefügt über \"Einfügen > Feld\". "
            "Es wurde nichts gedruckt oder gesendet.";
 }
+
+} // namespace
 
 void setSerienbriefEditTxFile(SerienbriefEditTxFile f) { editTxFile() = std::move(f); }
 
