@@ -50,6 +50,7 @@ struct CharFormat {
     Color color = autoColor;
     Color background = autoColor;
     Script script = Script::Normal;
+    bool hidden = false; // hidden text (\v): kept and written, neither shown nor printed
     friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };
 

@@ -222,6 +222,9 @@ struct Layout::Impl {
 
     double width(FontMetrics& m, const CharFormat& f, char32_t c)
     {
+        // Hidden text takes no room.
+        if (f.hidden)
+            return 0;
         if (c < 128 && m.ascii[c] >= 0)
             return m.ascii[c];
         if (c >= 128) {
@@ -1306,9 +1309,9 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
             font.underline = cf.underline == Underline::Single || cf.underline == Underline::Words;
             canvas.selectFont(font);
             canvas.setTextColor(selected ? highlightText : (cf.color == autoColor ? 0 : cf.color));
-            if (!piece.empty())
+            if (!piece.empty() && !cf.hidden)
                 canvas.textOut(x0, baseline + scriptShift(cf), base::fromCodePoints(piece));
-            if (cf.underline != Underline::None && !font.underline) {
+            if (cf.underline != Underline::None && !font.underline && !cf.hidden) {
                 const int thick = cf.underline == Underline::Thick ? 2 : 1;
                 const int u = baseline + std::max(15, m.descent / 3);
                 gfx::Pen pen = gfx::makePen(cf.underline == Underline::Dotted ? 2 : cf.underline == Underline::Dash ? 1 : 0,

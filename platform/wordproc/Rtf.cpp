@@ -837,6 +837,8 @@ private:
             flush(st), st.chr.script = on ? Script::Sub : Script::Normal;
         } else if (w == "nosupersub") {
             flush(st), st.chr.script = Script::Normal;
+        } else if (w == "v") {
+            flush(st), st.chr.hidden = on;
         } else if (w == "ul") {
             flush(st), st.chr.underline = on ? Underline::Single : Underline::None;
         } else if (w == "ulnone") {
@@ -1797,6 +1799,8 @@ private:
             out_ += "\\super";
         else if (f.script == Script::Sub)
             out_ += "\\sub";
+        if (f.hidden)
+            out_ += "\\v";
         switch (f.underline) {
         case Underline::None: break;
         case Underline::Single: out_ += "\\ul"; break;

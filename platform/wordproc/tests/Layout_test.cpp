@@ -459,6 +459,24 @@ TEST(Layout, NotesShowTheirMarksFootnotesAtThePageFootAndEndnotesAfterTheText)
     EXPECT_EQ(d.plainText().find("Fussnote"), std::string::npos) << "a note's text is not the main text's";
 }
 
+// Hidden text is neither painted nor given room: the text after it stands
+// where it would without it.
+TEST(Layout, HiddenTextIsNotShownAndTakesNoRoom)
+{
+    const Document hidden = readNotes("Sichtbar {\\v verborgen }Ende\\par", 6000, 8000);
+    const Document plain = readNotes("Sichtbar Ende\\par", 6000, 8000);
+    Layout l(hidden), m(plain);
+    l.update();
+    m.update();
+    const std::vector<PaintedText> texts = paintedTexts(l, 0), without = paintedTexts(m, 0);
+    EXPECT_FALSE(findPainted(texts, "verborgen"));
+    const PaintedText* ende = findPainted(texts, "Ende");
+    const PaintedText* endeWithout = findPainted(without, "Ende");
+    ASSERT_TRUE(ende && endeWithout);
+    EXPECT_EQ(ende->x, endeWithout->x);
+    EXPECT_NE(hidden.plainText().find("verborgen"), std::string::npos) << "the text is kept";
+}
+
 // Notes are numbered as the document says (LibreOffice numbers endnotes
 // i, ii ...), their marks and their texts alike, and the words that say so
 // are written back.

@@ -70,6 +70,8 @@ std::string flatText(const std::string& pageProps, const std::string& header, co
                     "style:text-position=\"super 58%\"/></style:style>"
                     "<style:style style:name=\"Tief\" style:family=\"text\"><style:text-properties "
                     "style:text-position=\"sub 58%\"/></style:style>"
+                    "<style:style style:name=\"Verborgen\" style:family=\"text\"><style:text-properties "
+                    "text:display=\"none\"/></style:style>"
                     "<style:style style:name=\"fr1\" style:family=\"graphic\"><style:graphic-properties "
                     "style:wrap=\"parallel\" style:horizontal-pos=\"from-left\" style:vertical-pos=\"from-top\"/>"
                     "</style:style></office:automatic-styles>\n"
@@ -107,7 +109,8 @@ struct Facts {
     std::vector<std::string> notes;
     int pictures = 0;
     std::string text; // the body's words without the notes, blanks joined
-    // The body's raised and lowered stretches, "^" or "_" before their text.
+    // The body's raised, lowered and hidden stretches, "^", "_" or "~"
+    // before their text.
     std::vector<std::string> scripts;
 };
 
@@ -145,8 +148,8 @@ std::string words(std::string xml)
     return out;
 }
 
-// The raised ("^") and lowered ("_") stretches of an ODF body, by the
-// automatic text styles that move them.
+// The raised ("^"), lowered ("_") and hidden ("~") stretches of an ODF
+// body, by the automatic text styles that make them so.
 std::vector<std::string> scriptsOf(const std::string& fodt, const std::string& body)
 {
     std::map<std::string, char> styles;
@@ -154,6 +157,10 @@ std::vector<std::string> scriptsOf(const std::string& fodt, const std::string& b
     for (std::size_t at = 0; (at = automatic.find("<style:style ", at)) != std::string::npos; ++at) {
         const std::size_t end = automatic.find("</style:style>", at);
         const std::string style = automatic.substr(at, end - at);
+        if (style.find("text:display=\"none\"") != std::string::npos) {
+            styles[between(style, "style:name=\"", "\"")] = '~';
+            continue;
+        }
         const std::string position = between(style, "style:text-position=\"", "\"");
         if (position.empty() || position.rfind("0%", 0) == 0)
             continue;
@@ -460,16 +467,19 @@ TEST_F(ReceivedDocuments, FirstPageHeaderAndFooter)
            true});
 }
 
-// Areas, limits and formulas as a site letter quotes them.
-TEST_F(ReceivedDocuments, SuperscriptAndSubscript)
+// Areas, limits and formulas as a site letter quotes them, and a remark
+// hidden in the text.
+TEST_F(ReceivedDocuments, SuperscriptSubscriptAndHiddenText)
 {
-    check({"superscript and subscript", "Hoch.fodt",
+    check({"superscript, subscript and hidden text", "Hoch.fodt",
            flatText(kA4, "", "",
                     "<text:p>Fläche 25 m<text:span text:style-name=\"Hoch\">2</text:span>, Grenzwert 10"
                     "<text:span text:style-name=\"Hoch\">-3</text:span> mg, H<text:span "
-                    "text:style-name=\"Tief\">2</text:span>O</text:p>"),
+                    "text:style-name=\"Tief\">2</text:span>O<text:span text:style-name=\"Verborgen\"> intern"
+                    "</text:span></text:p>"),
            [](TextControl& c, const Facts& want) {
-               EXPECT_EQ(want.scripts, (std::vector<std::string>{"^2", "^-3", "_2"}));
+               EXPECT_EQ(want.scripts, (std::vector<std::string>{"^2", "^-3", "_2", "~intern"}));
+               EXPECT_TRUE(c.document().charFormatAt(base::toCodePoints(c.document().plainText()).size()).hidden);
                const Document& d = c.document();
                const std::u32string text = base::toCodePoints(d.plainText());
                const std::pair<const char32_t*, Script> marks[] = {
