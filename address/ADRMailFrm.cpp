@@ -671,6 +671,9 @@ void ADRMailFrm::ShowResult(std::int32_t result, bool test)
     case -3:
         forms::MsgBox(text(test ? 27605 : 27625, {}), warn, res(1110));
         return;
+    case -4:
+        forms::MsgBox(text(test ? 27605 : 27905, {}), warn, res(1110));
+        return;
     default:
         forms::MsgBox(text(27610, {std::to_string(result)}), warn, res(1110));
         return;

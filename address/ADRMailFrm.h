@@ -88,8 +88,9 @@ public:
     // Mails of the last run that the mail program took over (engine 1).
     std::int32_t HandedOver() const { return m_HandedOver; }
     // The run behind the two send buttons: 1 every recipient handled and
-    // nothing failed, -1 cancelled, -2 no recipient, -3 a mail failed,
-    // 0 the merge failed or an error ended the run.
+    // nothing failed, -1 cancelled, -2 no recipient, -3 a mail failed or a
+    // recipient's letter was missing or empty, -4 no mail went at all, 0 the
+    // merge failed or an error ended the run.
     std::int32_t InternalSendMails(const std::vector<MailDestination>& Destinations, std::int32_t NumDests,
                                    bool IsTest);
 

@@ -297,7 +297,7 @@ void ADRMailFrm::RunSteps(const std::vector<MailDestination>& Destinations, std:
         InitProgressBar(NumDests);
         cmd(9).setEnabled(true);
 
-        std::int32_t sent = 0, failed = 0, skipped = 0;
+        std::int32_t sent = 0, failed = 0, skipped = 0, passed = 0;
         for (std::int32_t i = 1; i <= NumDests; ++i) {
             const MailDestination& d = Destinations[static_cast<std::size_t>(i - 1)];
             const std::string& letter = m_LetterFiles[static_cast<std::size_t>(i - 1)];
@@ -329,7 +329,9 @@ void ADRMailFrm::RunSteps(const std::vector<MailDestination>& Destinations, std:
                         body = base::fromAnsi(body);
                 }
             }
-            if (!passedOver) {
+            if (passedOver) {
+                ++passed;
+            } else {
                 if (base::Trim(d.Address).empty()) {
                     ++skipped;
                     lblNumSkippedDests.setCaption(std::to_string(skipped));
@@ -365,6 +367,13 @@ void ADRMailFrm::RunSteps(const std::vector<MailDestination>& Destinations, std:
         }
         versand->EndSend(engine);
         versand.reset();
+        // A run is a success only for what reached a recipient or the mail
+        // program: with nothing sent it says so, with letters passed over
+        // that not all went.
+        if (Result == 1 && sent == 0 && m_HandedOver == 0)
+            Result = -4;
+        else if (Result == 1 && passed > 0)
+            Result = -3;
         for (const std::string& f : m_LetterFiles)
             if (!f.empty()) {
                 std::error_code ec;

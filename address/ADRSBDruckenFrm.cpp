@@ -14,6 +14,7 @@
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
+#include "platform/cfb/CompoundFile.h"
 #include "platform/com/Dispatch.h"
 #include "platform/forms/PrintSettingsBag.h"
 #include "platform/forms/Runtime.h"
@@ -25,6 +26,7 @@
 #include "ui/FormLayout.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace address {
 
@@ -43,12 +45,13 @@ SerienbriefEditTxFile& editTxFile()
 // predefined variables, no hidden menus, the own store format and the
 // standard document kinds; the rest as the four uses differ.
 Variant bearbeiten(std::int32_t Action, const std::string& FilePath, std::int32_t whichDocument,
-                   const std::string& DefaultDir, SerienbriefServer& Tx, bool bHide, bool SBDruckAktiv)
+                   const std::string& DefaultDir, SerienbriefServer& Tx, bool bHide, bool SBDruckAktiv,
+                   std::int32_t format = textserver::INTERNAL)
 {
     if (!editTxFile())
         throw base::RuntimeError(429, "ADRSBDruckenFrm", "Die Textdokumente sind nicht eingerichtet.");
     return editTxFile()(Action, FilePath, whichDocument, false, "", Variant(DefaultDir), Tx, 2, true, "", 0, bHide,
-                        textserver::INTERNAL, "", "", true, SBDruckAktiv);
+                        format, "", "", true, SBDruckAktiv);
 }
 
 Value VS(const std::string& s) { return Value(Variant(s)); }
@@ -73,6 +76,50 @@ constexpr Feld kFelder[] = {
     {10, 2007}, {11, 2008}, {8, 2009},  {9, 2010},  {12, 2011}, {13, 2012}, {14, 2013},
     {15, 2017}, {16, 2019}, {17, 2020},
 };
+
+// The format a print run reads the main document path in: the own one, RTF
+// or a Word file (LibreOffice reads OpenDocument texts too); 0 for a file
+// that is none of these.
+std::int32_t HauptdokumentFormat(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return 0;
+    char head[16] = {};
+    in.read(head, sizeof head);
+    const std::string h(head, static_cast<std::size_t>(in.gcount()));
+    if (h.rfind("TEXTORA__DOC", 0) == 0)
+        return textserver::INTERNAL;
+    if (h.rfind("{\\rtf", 0) == 0)
+        return textserver::RTF;
+    // A zip archive: a Word 2007 or OpenDocument file, read through LibreOffice.
+    if (h.rfind("PK\x03\x04", 0) == 0)
+        return textserver::MS_WORD;
+    if (cfb::hasCompoundSignature(path)) {
+        try {
+            const cfb::CompoundReader file(path);
+            if (file.hasStream("DataBlock"))
+                return textserver::INTERNAL;
+            if (file.hasStream("WordDocument"))
+                return textserver::MS_WORD;
+        } catch (const base::RuntimeError&) {
+            // A damaged compound file is no main document.
+        }
+    }
+    return 0;
+}
+
+// Why the main document path cannot be merged (gelesen: it was read but
+// holds no field) and what the run needs.
+std::string HauptdokumentFehlt(const std::string& path, bool gelesen)
+{
+    const std::string grund = gelesen ? "enthält keine Felder, die der Seriendruck füllen kann"
+                                      : "kann für den Seriendruck nicht gelesen werden";
+    return "Das Hauptdokument ´" + path + "´ " + grund +
+           ".\r\n\r\nDer Seriendruck braucht einen Serienbrief (*.SbDrVo) oder ein Word- oder RTF-Dokument "
+           "(*.doc, *.docx, *.rtf) mit den Feldern der Adresse, eingefügt über \"Einfügen > Feld\". "
+           "Es wurde nichts gedruckt oder gesendet.";
+}
 
 } // namespace
 
@@ -414,7 +461,20 @@ void ADRSBDruckenFrm::CmdPrint_Click(std::int16_t Index)
         }
     } lauf{*this, Index != 0};
     TXDr.reset();
-    bearbeiten(1, hauptPfad_, 0, core::glDocVorlPf, TXDr, true, true);
+    // A main document the run cannot fill would give letters without their
+    // addresses: it is refused before anything is printed or sent.
+    const std::int32_t format = HauptdokumentFormat(hauptPfad_);
+    if (format == 0) {
+        forms::MsgBox(HauptdokumentFehlt(hauptPfad_, false), forms::vbExclamation, s.ResS(14870));
+        return;
+    }
+    const std::int32_t art = DruckArt == 2 ? 256 : 64;
+    const std::int32_t geladen = base::CInt(bearbeiten(1, hauptPfad_, format == textserver::INTERNAL ? 0 : art,
+                                                       core::glDocVorlPf, TXDr, true, true, format));
+    if (geladen != 1) {
+        forms::MsgBox(HauptdokumentFehlt(hauptPfad_, geladen == 2), forms::vbExclamation, s.ResS(14870));
+        return;
+    }
     verbinden(TXDr, true);
     const SerienbriefServer tx = TXDr;
     std::string drucker;

@@ -15,7 +15,11 @@
 // starts), a text server TXDr loads the main document hidden, and the
 // server asks for each letter's values (BeforePrintingLetter), which come
 // from row CurLetter of the grid (SerienbriefWerte). The control file's
-// path is stored in the main document afterwards.
+// path is stored in the main document afterwards. A main document saved as
+// Word or RTF keeps its fields' names only: the run reads it in its format
+// and the client makes the fields anew; a file that is none of the run's
+// formats, cannot be read or holds no field is refused before the run, with
+// a message of this window that names the file and what the run needs.
 //
 // The text server is reached through TextoraCls; the document client that
 // sets a server up for a document kind lives above this library and is

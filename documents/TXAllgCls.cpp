@@ -20,6 +20,8 @@
 #include <array>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace documents {
 
 std::string gInstallationsText;
@@ -221,8 +223,12 @@ base::Variant TXAllgCls::EditTxFile(std::int32_t Action, const std::string& File
 {
     ReleaseClosedClients();
     m_SBDruckAktiv = SBDruckAktiv;
-    m_DocPath = Action == 1 ? FilePath : std::string();
+    setDocPath(Action == 1 ? FilePath : std::string());
     std::int32_t docType = 0;
+    // A Word or RTF main document keeps no fields, only their names as
+    // text: the run takes the kind it prints and makes the fields anew.
+    const bool fieldsFromNames =
+        Action == 1 && SBDruckAktiv && DefaultFormat != textserver::INTERNAL && DefaultFormat != textserver::TEMPLATE;
     if (Action == 1) {
         if (!addon::Exist(FilePath))
             return Variant(std::int16_t{0});
@@ -247,6 +253,8 @@ base::Variant TXAllgCls::EditTxFile(std::int32_t Action, const std::string& File
                     std::filesystem::remove(DokumentVermerkPfad(FilePath), ec);
                 }
             }
+        if (fieldsFromNames)
+            docType = GetFileTypeForKnownDocument(whichDocument != 0 ? whichDocument : KD_SB_DRUCKVORLAGE);
     } else if (Action == 2) {
         if (whichDocument == 0)
             return Variant(std::int16_t{0});
@@ -294,7 +302,15 @@ base::Variant TXAllgCls::EditTxFile(std::int32_t Action, const std::string& File
     if (Action == 1) {
         tx->let("InvisibleMenus", V(InvisibleMenuItems));
         tx->method("NewDoc", {VB(false), VB(true)});
-        tx->method("LoadDocument", {VS(FilePath), V(DefaultFormat), VB(true)});
+        const bool loaded = base::CLng(tx->method("LoadDocument", {VS(FilePath), V(DefaultFormat), VB(true)}).variant) != 0;
+        // A print run merges nothing from a file the server could not read.
+        if (SBDruckAktiv && !loaded)
+            return Variant(std::int16_t{0});
+        if (fieldsFromNames) {
+            m_Textora_BeforeLoadingText();
+            if (FelderAusNamen(tx, docType) == 0)
+                return Variant(std::int16_t{2});
+        }
         tx->method("UpdateFieldValues");
         if (!bHide)
             tx->method("Show", {VS(""), V(textserver::WindowState_Normal), VB(false)});
@@ -320,6 +336,38 @@ base::Variant TXAllgCls::EditTxFile(std::int32_t Action, const std::string& File
         }
     }
     return Variant(std::int16_t{1});
+}
+
+std::int32_t TXAllgCls::FelderAusNamen(const TextoraPtr& tx, std::int32_t docType)
+{
+    std::vector<std::pair<std::string, std::int16_t>> names{
+        {"{PAGE}", -1}, {"{PAGECOUNT}", -2}, {"{DATE}", -3}, {"{TIME}", -4}};
+    std::vector<core::TEXTORA_VAR> vars;
+    if (GetFelder(docType, vars) > 0)
+        for (std::size_t i = 1; i < vars.size(); ++i)
+            if (!base::Trim(vars[i].strVarName).empty())
+                names.emplace_back(base::Trim(vars[i].strVarName), vars[i].nId);
+    std::int32_t made = 0;
+    for (const auto& [name, id] : names) {
+        const auto length = static_cast<std::int32_t>(base::toCodePoints(name).size());
+        // Each field stands where its name stood; the search goes on behind it.
+        for (std::int32_t pos = base::CLng(tx->method("Find", {VS(name), V(0), V(16)}).variant); pos >= 0;) {
+            tx->let("SelStart", V(pos));
+            tx->let("SelLength", V(length));
+            tx->let("SelText", VS(""));
+            if (base::CInt(tx->method("InsertField", {VI(id)}).variant) <= 0) {
+                // Not a field of this kind: its name goes back as it was.
+                tx->let("SelText", VS(name));
+                break;
+            }
+            ++made;
+            const std::int32_t after = base::CLng(tx->get("SelStart"));
+            pos = base::CLng(tx->method("Find", {VS(name), V(after), V(16)}).variant);
+        }
+    }
+    tx->let("SelStart", V(0));
+    tx->let("SelLength", V(0));
+    return made;
 }
 
 void TXAllgCls::connect(const TextoraPtr& tx)
@@ -349,6 +397,33 @@ void TXAllgCls::connect(const TextoraPtr& tx)
     });
 }
 
+namespace {
+// A file's identity, size and time of its last change ("" when there is none).
+std::string DateiStand(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return {};
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+} // namespace
+
+void TXAllgCls::setDocPath(const std::string& path)
+{
+    m_DocPath = path;
+    m_DocStamp = DateiStand(path);
+}
+
+std::string TXAllgCls::ServerLostText(const std::string& document, bool writtenSince)
+{
+    if (!writtenSince || base::Trim(document).empty())
+        return ServerLostText(document);
+    return "Der Texteditor wurde unerwartet beendet.\r\n\r\nDas Dokument ´" + document +
+           "´ wurde zuvor noch gespeichert: die Datei enthält den Text dieses Speicherns; Änderungen danach sind "
+           "verloren.";
+}
+
 std::string TXAllgCls::ServerLostText(const std::string& document)
 {
     const std::string crlf = "\r\n";
@@ -362,7 +437,10 @@ std::string TXAllgCls::ServerLostText(const std::string& document)
 
 void TXAllgCls::serverLostMessage()
 {
-    forms::MsgBox(ServerLostText(m_DocPath), forms::vbExclamation, res(780));
+    // What the message says follows the file: a save whose report the
+    // server could not send any more has written it all the same.
+    const bool writtenSince = !m_DocPath.empty() && DateiStand(m_DocPath) != m_DocStamp;
+    forms::MsgBox(ServerLostText(m_DocPath, writtenSince), forms::vbExclamation, res(780));
 }
 
 void TXAllgCls::drop()
@@ -408,11 +486,11 @@ void TXAllgCls::onEvent(std::int32_t id, com::Args& a)
         return;
     }
     case textserver::EvOnDocumentLoaded:
-        m_DocPath = base::CStr(a.at(0).value.variant);
+        setDocPath(base::CStr(a.at(0).value.variant));
         return;
     case textserver::EvOnDocumentSaved: {
         std::string path = base::CStr(a.at(0).value.variant);
-        m_DocPath = path;
+        setDocPath(path);
         m_Textora_OnDocumentSaved(path);
         a.at(0).value = VS(path);
         return;

@@ -87,7 +87,11 @@ public:
     // Sets up an editor: Action 1 opens FilePath (missing file: 0), Action 2
     // starts a new document of whichDocument (0: 0). A null Tx gets a new
     // server. 1 when the editor was set up. Errors of the server reach the
-    // caller; what was done stays done.
+    // caller; what was done stays done. A print run (SBDruckAktiv) answers 0
+    // for a file the server could not read; from a Word or RTF file
+    // (DefaultFormat neither INTERNAL nor TEMPLATE) it makes the fields of
+    // the kind whichDocument (0: serial letter) from their names in the text
+    // and answers 2 when there was none.
     base::Variant EditTxFile(std::int32_t Action, const std::string& FilePath, std::int32_t whichDocument,
                              bool bUseDocTemplate, const std::string& TemplateFile, const base::Variant& DefaultDir,
                              TextoraPtr& Tx, std::int32_t SaveMode, bool bPredefinedVars,
@@ -114,6 +118,10 @@ public:
     // The message shown when the server of an open editor dies: the
     // document (its last opened or saved path; "" a new one) was not saved.
     static std::string ServerLostText(const std::string& document);
+    // The same for a document whose file was written after its last open
+    // or save that the client heard of (the server died after its rename):
+    // the file holds that later save.
+    static std::string ServerLostText(const std::string& document, bool writtenSince);
 
     // The server of the open editor; null before EditTxFile and after OnClosed.
     const TextoraPtr& Server() const noexcept { return m_Textora; }
@@ -146,6 +154,10 @@ private:
     void onEvent(std::int32_t id, std::vector<com::Arg>& args);
     // GetFelder(docType) handed to the server when it gives any variable.
     void addVars(const TextoraPtr& tx, std::int32_t docType);
+    // Turns the names of the variables of docType standing as text in the
+    // main text into fields (a main document read from a Word or RTF
+    // file); the number of fields made.
+    std::int32_t FelderAusNamen(const TextoraPtr& tx, std::int32_t docType);
     // Drops the server as on OnClosed.
     void drop();
     // Tells the user that the server of an open editor has died.
@@ -156,6 +168,9 @@ private:
     std::shared_ptr<TextoraSavedTarget> m_TxDokuVWObjRef;
     std::int32_t m_Index = 0;
     std::string m_DocPath; // the editor's document as last opened or saved; "" a new one
+    std::string m_DocStamp; // its file as it was then (DateiStand)
+    // The document becomes path, its file as it is now.
+    void setDocPath(const std::string& path);
     bool m_SBDruckAktiv = false;
     std::shared_ptr<TXAllgCls> self_;  // held while connected
 };

@@ -414,16 +414,26 @@ std::int32_t TextoraDok::saveFile(const std::string& fileName, std::int32_t form
         wordproc::TextControl& c = host_.textControl();
         const bool locked = c.updateLocked();
         c.setUpdateLocked(true);
-        std::int16_t fieldMode = host_.fieldMode();
+        const std::int16_t shown = host_.fieldMode();
         // Foreign files get the fields' contents, not their names, for they
         // keep no fields; a print template's fields have no contents until
-        // it is printed, so their names stay as the text it shows.
-        if (!host_.fieldModeSwitchable())
-            fieldMode = 2; // neither switched nor refreshed, nor put back
-        else if (fieldMode == 2)
+        // it is printed, so it is written with their names, which a print
+        // run from the file turns into fields again, and a run's letters
+        // with the contents they show.
+        // A PDF holds the pages as they are shown.
+        const bool template_ = !host_.fieldModeSwitchable();
+        const bool asShown = template_ && (host_.mergingLetters() || format == 12);
+        const std::int16_t written = template_ ? 1 : 2;
+        // The mode to put back afterwards; 0 none.
+        std::int16_t fieldMode = 0;
+        if (asShown) {
+            // Neither switched nor refreshed.
+        } else if (shown != written) {
+            host_.setFieldMode(written);
+            fieldMode = shown;
+        } else if (written == 2) {
             host_.updateFields(false);
-        else
-            host_.setFieldMode(2);
+        }
         std::int32_t result = 0;
         try {
             std::optional<ConversionNotice> notice;
@@ -436,11 +446,11 @@ std::int32_t TextoraDok::saveFile(const std::string& fileName, std::int32_t form
             // ours do (a ".docx" is a zip archive, which has no place for it).
             if (format == fmtMsWord && cfb::hasCompoundSignature(fileName)) WriteSummaryInformation(fileName, true);
         } catch (...) {
-            if (fieldMode != 2) host_.setFieldMode(fieldMode);
+            if (fieldMode != 0) host_.setFieldMode(fieldMode);
             c.setUpdateLocked(locked);
             throw;
         }
-        if (fieldMode != 2) host_.setFieldMode(fieldMode);
+        if (fieldMode != 0) host_.setFieldMode(fieldMode);
         c.setUpdateLocked(locked);
         return result;
     } catch (const base::RuntimeError& e) {

@@ -83,8 +83,11 @@ public:
     virtual void setFieldMode(std::int16_t mode) = 0;
     // Whether the user may switch the field view: a document whose view is
     // fixed (a print template, whose fields get their values per record
-    // when printed) keeps the fields as it shows them in foreign files.
+    // when printed) goes into foreign files with the fields' names, which a
+    // print run from such a file makes into fields again; only the letters
+    // of a run (mergingLetters) are written with their values.
     virtual bool fieldModeSwitchable() const { return true; }
+    virtual bool mergingLetters() const { return false; }
     // Refreshes the field values (reRead: ask the client for dynamic ones).
     virtual void updateFields(bool reRead) { (void)reRead; }
     // The window's part of applying settings: headers and footers, the

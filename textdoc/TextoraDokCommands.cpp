@@ -115,6 +115,9 @@ std::int32_t FormatOfFileToOpen(const std::vector<TextoraFileType>& table, const
         const std::size_t n = std::fread(head, 1, sizeof head, f);
         std::fclose(f);
         if (n == sizeof head && std::string_view(head, sizeof head) == "{\\rtf") return fmtRtf;
+        // A zip archive is no file of ours: a Word 2007 or OpenDocument text,
+        // which LibreOffice reads as it reads a Word file.
+        if (n == sizeof head && std::string_view(head, 4) == "PK\x03\x04") return fmtMsWordFile;
     }
     // A ".docx" is a Word file as a ".doc" is; a PDF is never read.
     const auto known = FormatOfExtension(table, fileName);

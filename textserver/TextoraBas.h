@@ -96,6 +96,9 @@ struct ModuleState {
     std::string TemplateFile;
     bool UseDocTemplate = false;
     bool AutoReplaceFieldsOnPrinting = false, FieldModeEnabled = false, ShowSaveChangesMsg = false;
+    // While a serial replacement hands out its letters (their saves keep
+    // the fields' values).
+    bool MergingLetters = false;
     bool AdrMatchEnabled = false;
     std::uint32_t EditClockStart = 0;         // tick count when the edit clock started
 };

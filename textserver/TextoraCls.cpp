@@ -1002,6 +1002,10 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
         // handlers take each letter after its fields were refreshed.
         Editor();
         const std::int32_t previous = Fields().FieldMode();
+        struct Merging {
+            Merging() { Module().MergingLetters = true; }
+            ~Merging() { Module().MergingLetters = false; }
+        } merging;
         try {
             Fields().setFieldMode(FM_CONTENT);
             bool cancel = false;

@@ -517,6 +517,8 @@ std::int16_t TextoraFrm::fieldMode() const { return static_cast<std::int16_t>(Fi
 
 bool TextoraFrm::fieldModeSwitchable() const { return Module().FieldModeEnabled; }
 
+bool TextoraFrm::mergingLetters() const { return Module().MergingLetters; }
+
 void TextoraFrm::setFieldMode(std::int16_t mode)
 {
     Module().CurrentDoc.FieldMode = mode;

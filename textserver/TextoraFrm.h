@@ -299,6 +299,7 @@ private:
     void initNewDocument() override { InitNewDocument(); }
     std::int16_t fieldMode() const override;
     bool fieldModeSwitchable() const override;
+    bool mergingLetters() const override;
     void setFieldMode(std::int16_t mode) override;
     void updateFields(bool reRead) override;
     void settingsApplied(const documents::TextoraDocSettings& settings) override;

@@ -191,6 +191,26 @@ TEST_F(MailFrmSenden, MergedLetterIsTheBodyAndABlankAddressIsSkipped)
         << third.parts[0].bytes;
 }
 
+// A run in which no recipient had an address sends nothing, and says so:
+// never that all mails were sent.
+TEST_F(MailFrmSenden, ARunThatSendsNothingNeverSaysThatAllMailsWereSent)
+{
+    auto peer = smtp();
+    gADRMailFrm->AddDestination("", "Anna Huber");
+    gADRMailFrm->AddDestination("  ", "Karl Maier");
+    run([&](ADRMailFrm& f) {
+        server(f, peer->port);
+        f.Im(0).setText("Brief");
+        ui.answerMsgBox(forms::vbOK, res(27905).substr(0, 30));
+        ui.click(f.cmd(1));
+        EXPECT_EQ(f.lblNumSentMails.Caption(), "0");
+        EXPECT_EQ(f.lblNumSkippedDests.Caption(), "2");
+    });
+    EXPECT_EQ(storedCount(), 0);
+    for (const auto& box : ui.messageBoxes())
+        EXPECT_EQ(box.text.find(res(27615)), std::string::npos) << box.text;
+}
+
 // A plain-text letter as the body is saved in the ANSI code page and sent
 // in UTF-8: its umlauts and ß arrive whole.
 TEST_F(MailFrmSenden, APlainTextLetterAsTheBodyKeepsItsUmlauts)

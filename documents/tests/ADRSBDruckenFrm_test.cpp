@@ -10,6 +10,7 @@
 #include "documents/TXAllgCls.h"
 #include "documents/tests/TXAllgSupport.h"
 #include "platform/base/Error.h"
+#include "platform/files/Office.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/Spread.h"
@@ -161,6 +162,42 @@ protected:
         return path;
     }
 
+    // A control file of two recipients with their address blocks.
+    std::string empfaenger()
+    {
+        forms::Form h{"ADRDruckenFrm"};
+        grid::Spread SB{&h, "SB", {}};
+        address::SteuerGridEinrichten(SB);
+        SB.setMaxRows(2);
+        // Salutation 4, names 5 and 6, street 10, postcode 8, town 9, country 28.
+        const std::pair<std::int32_t, const char*> rows[2][7] = {
+            {{1, "GRUBER"}, {4, "Firma"}, {5, "Hochbau Gruber GmbH"}, {6, "Bauleitung"}, {10, "Hauptplatz 3"},
+             {8, "8010"}, {9, "Graz"}},
+            {{1, "HUBER"}, {4, "Herrn"}, {5, "Ing. Max Huber"}, {6, ""}, {10, "Lindenweg 7"}, {8, "80331"}, {9, "München"}},
+        };
+        for (std::int32_t r = 1; r <= 2; ++r)
+            for (const auto& [col, text] : rows[r - 1])
+                SB.setCellText(col, r, text);
+        SB.setCellText(28, 2, "DE");
+        const std::string steuer = core::glDocVorlPf + "Empfaenger.SBSt";
+        EXPECT_TRUE(SB.SaveToFile(steuer, false)) << SB.FileError();
+        return steuer;
+    }
+
+    // A run to the hidden screen preview: the main document doc (none: the
+    // one the manager has) with the control file steuer.
+    void amBildschirm(address::ADRSBDruckenFrm& f, const std::string& doc, const std::string& steuer)
+    {
+        if (!doc.empty()) {
+            ui.answerFile(forms::DialogKind::Open, doc);
+            ui.click(f.cmdHaupt(1));
+        }
+        ui.answerFile(forms::DialogKind::Open, steuer);
+        ui.click(f.cmdDatQu(1));
+        f.setBildschirmModus(3);
+        ui.click(f.CmdPrint(0));
+    }
+
     std::unique_ptr<address::ADRSBDruckenFrm> manager(std::int16_t art)
     {
         auto f = std::make_unique<address::ADRSBDruckenFrm>();
@@ -215,22 +252,7 @@ TEST_F(ManagerServer, ThreeLettersStartOnNewPagesWithoutABlankPageBetweenThemAnd
 // serial letter and a label run from them carry each recipient's address.
 TEST_F(ManagerServer, TheInstalledTemplatesPrintTheRecipientsAddressBlock)
 {
-    forms::Form h{"ADRDruckenFrm"};
-    grid::Spread SB{&h, "SB", {}};
-    address::SteuerGridEinrichten(SB);
-    SB.setMaxRows(2);
-    // Salutation 4, names 5 and 6, street 10, postcode 8, town 9, country 28.
-    const std::pair<std::int32_t, const char*> rows[2][7] = {
-        {{1, "GRUBER"}, {4, "Firma"}, {5, "Hochbau Gruber GmbH"}, {6, "Bauleitung"}, {10, "Hauptplatz 3"},
-         {8, "8010"}, {9, "Graz"}},
-        {{1, "HUBER"}, {4, "Herrn"}, {5, "Ing. Max Huber"}, {6, ""}, {10, "Lindenweg 7"}, {8, "80331"}, {9, "München"}},
-    };
-    for (std::int32_t r = 1; r <= 2; ++r)
-        for (const auto& [col, text] : rows[r - 1])
-            SB.setCellText(col, r, text);
-    SB.setCellText(28, 2, "DE");
-    const std::string steuer = core::glDocVorlPf + "Empfaenger.SBSt";
-    ASSERT_TRUE(SB.SaveToFile(steuer, false)) << SB.FileError();
+    const std::string steuer = empfaenger();
     const std::pair<std::int16_t, const char*> kinds[] = {{1, "Serienbrief.SbDrVo"}, {2, "Etiketten.EtDrVo"}};
     for (const auto& [art, name] : kinds) {
         SCOPED_TRACE(name);
@@ -249,6 +271,96 @@ TEST_F(ManagerServer, TheInstalledTemplatesPrintTheRecipientsAddressBlock)
         ASSERT_EQ(letterTexts.size(), 2u);
         EXPECT_EQ(letterTexts[0], "Firma\nHochbau Gruber GmbH\nBauleitung\nHauptplatz 3\n8010 Graz\n");
         EXPECT_EQ(letterTexts[1], "Herrn\nIng. Max Huber\n\nLindenweg 7\n80331 München\nDEUTSCHLAND");
+        forms::Unload(*f);
+    }
+}
+
+// A main document the manager's own roads make: created in step 1, its
+// fields inserted in the editor, and saved as Word 97, as Word 2007 or as
+// RTF, which keep the fields' names only; the installed template saved as
+// Word the same way. Each run merges every letter with its fields filled.
+TEST_F(ManagerServer, AMainDocumentSavedAsWordOrRtfIsMergedWithItsFieldsFilled)
+{
+    if (files::officeProgram().empty())
+        GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed";
+    const std::string steuer = empfaenger();
+    const struct {
+        const char* name;
+        std::int32_t format;
+    } saves[] = {{"Brief.doc", textserver::MS_WORD}, {"Brief.docx", textserver::MS_WORD}, {"Brief.rtf", textserver::RTF}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        letterTexts.clear();
+        auto f = manager(1);
+        const std::size_t before = servers.size();
+        ui.click(f->cmdHaupt(0));
+        ASSERT_EQ(servers.size(), before + 1);
+        const TextoraPtr tx = servers.back();
+        tx->let("Text", Value(Variant("An [] in []\nSeite")));
+        const std::pair<std::int32_t, std::int16_t> fields[] = {{10, 2010}, {4, 2004}};
+        for (const auto& [pos, id] : fields) {
+            tx->let("SelStart", Value(Variant(pos)));
+            ASSERT_GT(base::CInt(tx->method("InsertField", {Value(Variant(id))}).variant), 0) << id;
+        }
+        const std::string path = core::glDocVorlPf + save.name;
+        ASSERT_EQ(base::CLng(tx->method("SaveDocument", {Value(Variant(path)), Value(Variant(save.format))}).variant), 1);
+        TXAllgCls::ReleaseClosedClients();
+        EXPECT_EQ(f->Hauptdokument(), path);
+        amBildschirm(*f, "", steuer);
+        ASSERT_EQ(letterTexts.size(), 2u);
+        EXPECT_EQ(letterTexts[0], "An [Hochbau Gruber GmbH] in [Graz]\nSeite");
+        EXPECT_EQ(letterTexts[1], "An [Ing. Max Huber] in [München]\nSeite");
+        forms::Unload(*f);
+    }
+    // The installed template, opened in the editor and saved as Word.
+    const std::string doc = core::glDocVorlPf + "Serienbrief.SbDrVo", word = core::glDocVorlPf + "Serienbrief.doc";
+    std::filesystem::copy_file(std::string(CUSTRA_BINARY_DIR) + "/bin/Dokumentvorlagen/Serienbrief.SbDrVo", doc,
+                               std::filesystem::copy_options::overwrite_existing);
+    {
+        TextoraPtr editor;
+        auto client = std::make_shared<TXAllgCls>();
+        ASSERT_EQ(base::CInt(client->EditTxFile(1, doc, 0, false, "", Variant(core::glDocVorlPf), editor, 2, true, "",
+                                                0, true, textserver::INTERNAL, "", "", true, false)),
+                  1);
+        servers.push_back(editor);
+        ASSERT_EQ(base::CLng(editor->method("SaveDocument", {Value(Variant(word)), Value(Variant(std::int32_t(textserver::MS_WORD)))}).variant), 1);
+    }
+    letterTexts.clear();
+    auto f = manager(1);
+    amBildschirm(*f, word, steuer);
+    ASSERT_EQ(letterTexts.size(), 2u);
+    EXPECT_EQ(letterTexts[0].rfind("Firma\nHochbau Gruber GmbH\nBauleitung\nHauptplatz 3\n8010 Graz\n", 0), 0u)
+        << letterTexts[0];
+    EXPECT_EQ(letterTexts[1].rfind("Herrn\nIng. Max Huber\n\nLindenweg 7\n80331 München\nDEUTSCHLAND", 0), 0u)
+        << letterTexts[1];
+    forms::Unload(*f);
+}
+
+TEST_F(ManagerServer, AMainDocumentItCannotFillIsRefusedBeforeTheRunNamingTheFileItNeeds)
+{
+    const std::string steuer = controlFile();
+    // Plain text, and an RTF letter without a single field.
+    const std::pair<const char*, const char*> files[] = {
+        {"Brief.txt", "Sehr geehrte Damen und Herren"},
+        {"Ohne.rtf", "{\\rtf1\\ansi Sehr geehrte Damen und Herren\\par}"}};
+    for (const auto& [name, content] : files) {
+        SCOPED_TRACE(name);
+        const std::string path = core::glDocVorlPf + name;
+        std::ofstream(path, std::ios::binary) << content;
+        auto f = manager(1);
+        ui.answerFile(forms::DialogKind::Open, path);
+        ui.click(f->cmdHaupt(1));
+        ui.answerFile(forms::DialogKind::Open, steuer);
+        ui.click(f->cmdDatQu(1));
+        f->setBildschirmModus(3);
+        const std::size_t shownBefore = ui.messageBoxes().size();
+        ui.answerMsgBox(forms::vbOK, "´" + path + "´");
+        ui.click(f->CmdPrint(0));
+        const auto boxes = ui.messageBoxes();
+        ASSERT_EQ(boxes.size(), shownBefore + 1);
+        EXPECT_NE(boxes.back().text.find("*.SbDrVo"), std::string::npos) << boxes.back().text;
+        EXPECT_TRUE(letterTexts.empty());
+        EXPECT_TRUE(pagesAtLetter.empty());
         forms::Unload(*f);
     }
 }

@@ -173,6 +173,16 @@ struct Manager : documents::TextoraSavedTarget {
 
 class TXAllgDokument : public TXAllgServer {
 protected:
+    // Kills the server of tx; its end arrives as the client serves its
+    // connections, no call waiting. The message boxes shown by then.
+    std::vector<forms::TestBackend::Shown> killServer(const TextoraPtr& tx)
+    {
+        EXPECT_EQ(::kill(tx->processId(), SIGKILL), 0);
+        for (int i = 0; i < 500 && !tx->serverLost(); ++i)
+            com::serveClientConnections(20);
+        EXPECT_TRUE(tx->serverLost());
+        return ui.messageBoxes();
+    }
     // An address with a contact person, in the address folder.
     void addAddress()
     {
@@ -491,12 +501,7 @@ TEST_F(TXAllgDokument, AKilledServerTellsWhichDocumentWasNotSaved)
         const std::string before = k.saved ? readFile(path) : std::string();
         tx->let("SelText", Value(Variant(" und weiter getippt")));
         ui.answerMsgBox(forms::vbOK, k.saved ? "´" + path + "´ wurde nicht gespeichert" : "Das neue Dokument");
-        ASSERT_EQ(::kill(tx->processId(), SIGKILL), 0);
-        // The end arrives as the client serves its connections, no call waiting.
-        for (int i = 0; i < 500 && !tx->serverLost(); ++i)
-            com::serveClientConnections(20);
-        EXPECT_TRUE(tx->serverLost());
-        const auto boxes = ui.messageBoxes();
+        const auto boxes = killServer(tx);
         ASSERT_FALSE(boxes.empty());
         EXPECT_NE(boxes.back().text.find("Der Texteditor wurde unerwartet beendet."), std::string::npos);
         if (k.saved) {
@@ -669,6 +674,35 @@ TEST_F(TXAllgDokument, ANoteOfAnotherComputerIsTakenOverWhenTheUserOpensAnyway)
     ASSERT_TRUE(core::DB_InhaberLesen(documents::DokumentVermerkPfad(path), note));
     EXPECT_EQ(note.prozess, tx->processId());
     tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+}
+
+// A server that dies after it renamed its save into place, before the
+// client heard of that save: the message says what the file holds.
+TEST_F(TXAllgDokument, AKilledServerWhoseLastSaveReachedTheFileSaysSo)
+{
+    TextoraPtr tx = server();
+    const std::string path = tmp / "Brief.ZTD";
+    {
+        auto c = std::make_shared<TXAllgCls>();
+        ASSERT_EQ(base::CInt(edit(*c, 2, "", 8, tx, 0, false, "", false)), 1);
+    }
+    tx->let("SelText", Value(Variant("Erster Stand")));
+    ASSERT_NE(L(tx->method("SaveDocument", {Value(Variant(path)), Value(Variant(std::int32_t{3}))}).variant), 0);
+    // A later save lands in the file, its report never reaches the client.
+    {
+        textserver::proxy::TextoraCls later;
+        later.let("ShowSaveChangesMsg", Value(Variant(false)));
+        later.let("UseDocTemplate", Value(Variant(false)));
+        later.method("NewDoc", {Value(Variant(false)), Value(Variant(true))});
+        later.let("Text", Value(Variant("Zweiter Stand")));
+        ASSERT_NE(L(later.method("SaveDocument", {Value(Variant(path)), Value(Variant(std::int32_t{3}))}).variant), 0);
+        later.method("Quit", {Value(Variant(false)), Value(Variant(true))});
+    }
+    ui.answerMsgBox(forms::vbOK, "´" + path + "´ wurde zuvor noch gespeichert");
+    const auto boxes = killServer(tx);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text.find("unverändert"), std::string::npos) << boxes.back().text;
+    TXAllgCls::ReleaseClosedClients();
 }
 
 } // namespace

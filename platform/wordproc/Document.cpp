@@ -353,6 +353,7 @@ Document Document::fragment(std::size_t pos, std::size_t count) const
     out.formats_ = {formats_[0]};
     out.page_ = page_;
     out.header_ = header_;
+    out.noteNumbering_ = noteNumbering_;
     out.defaultTab_ = defaultTab_;
     const std::size_t total = length();
     pos = std::min(pos, total);
@@ -854,7 +855,8 @@ void Document::changeCells(std::size_t first, std::size_t last, const std::funct
 
 bool sameContent(const Document& a, const Document& b)
 {
-    if (a.paras_.size() != b.paras_.size() || !(a.page_ == b.page_) || a.header_ != b.header_)
+    if (a.paras_.size() != b.paras_.size() || !(a.page_ == b.page_) || a.header_ != b.header_ ||
+        a.noteNumbering_ != b.noteNumbering_)
         return false;
     for (std::size_t i = 0; i < a.paras_.size(); ++i) {
         const Paragraph& p = a.paras_[i];
@@ -866,6 +868,49 @@ bool sameContent(const Document& a, const Document& b)
                 return false;
     }
     return true;
+}
+
+namespace {
+std::string roman(int n, bool upper)
+{
+    static const std::pair<int, const char*> digits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
+                                                         {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
+                                                         {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"}};
+    std::string out;
+    for (const auto& [value, text] : digits)
+        for (; n >= value; n -= value)
+            out += text;
+    if (upper)
+        for (char& c : out)
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string letters(int n, bool upper)
+{
+    // a ... z, then aa ... zz, as word processors count on.
+    const char c = static_cast<char>((upper ? 'A' : 'a') + (n - 1) % 26);
+    return std::string(static_cast<std::size_t>((n - 1) / 26 + 1), c);
+}
+} // namespace
+
+std::string Document::noteMark(int n, bool endnote) const
+{
+    // The last word of the kind counts, as a reader takes the last one.
+    const std::string prefix = endnote ? "\\aftnn" : "\\ftnn";
+    std::string kind;
+    for (std::size_t at = noteNumbering_.find(prefix); at != std::string::npos;
+         at = noteNumbering_.find(prefix, at + 1)) {
+        const std::size_t from = at + prefix.size();
+        kind = noteNumbering_.substr(from, noteNumbering_.find('\\', from) - from);
+    }
+    if (n < 1 || n > 3999)
+        return std::to_string(n);
+    if (kind == "rlc" || kind == "ruc")
+        return roman(n, kind == "ruc");
+    if (kind == "alc" || kind == "auc")
+        return letters(n, kind == "auc");
+    return std::to_string(n);
 }
 
 } // namespace wordproc

@@ -36,6 +36,8 @@ using Color = std::uint32_t;
 inline constexpr Color autoColor = 0xFF000000u;
 
 enum class Underline : int { None = 0, Single = 1, Double = 2, Dotted = 3, Words = 4, Thick = 5, Dash = 6, Wave = 7 };
+// Characters raised and smaller (m², 10⁻³) or lowered and smaller (H₂O).
+enum class Script : int { Normal = 0, Super = 1, Sub = 2 };
 
 struct CharFormat {
     std::string font = "Arial";
@@ -47,6 +49,8 @@ struct CharFormat {
     Underline underline = Underline::None;
     Color color = autoColor;
     Color background = autoColor;
+    Script script = Script::Normal;
+    bool hidden = false; // hidden text (\v): kept and written, neither shown nor printed
     friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };
 
@@ -221,6 +225,12 @@ public:
     // font and colour tables.
     std::vector<std::string>& headerGroups() { return header_; }
     const std::vector<std::string>& headerGroups() const { return header_; }
+    // How the notes are numbered, as the RTF words that say it ("\\ftnnar",
+    // "\\aftnnrlc" ...; none: arabic numbers), written back as read.
+    const std::string& noteNumbering() const { return noteNumbering_; }
+    void setNoteNumbering(std::string words) { noteNumbering_ = std::move(words); }
+    // The mark of note number n (from 1) in the numbering of its kind.
+    std::string noteMark(int n, bool endnote) const;
 
     // ----------------------------------------------------------- editing
     // Positions are clamped to the text. Each returns the length of the
@@ -350,6 +360,7 @@ private:
     void fieldsRemoved(std::size_t pos, std::size_t count);
 
     std::vector<std::string> header_;
+    std::string noteNumbering_;
     std::vector<Field> fields_;
     PageSetup page_;
     int defaultTab_ = 720;

@@ -136,6 +136,8 @@ private:
             style += ";color:" + hexColor(f.color);
         if (f.background != autoColor)
             style += ";background-color:" + hexColor(f.background);
+        if (f.hidden)
+            style += ";display:none";
         std::string open = "<span style=\"" + style + "\">", close = "</span>";
         const auto wrap = [&](bool on, const char* tag) {
             if (!on)
@@ -147,6 +149,8 @@ private:
         wrap(f.italic, "i");
         wrap(f.underline != Underline::None, "u");
         wrap(f.strike, "s");
+        wrap(f.script == Script::Super, "sup");
+        wrap(f.script == Script::Sub, "sub");
         out_ += open + escaped(text) + close;
     }
 

@@ -47,6 +47,20 @@ struct ParaLayout {
     bool used = false;
 };
 
+// Raised and lowered characters are two thirds of their size.
+int shownHalfPoints(const CharFormat& f)
+{
+    return f.script == Script::Normal ? f.halfPoints : std::max(2, f.halfPoints * 2 / 3);
+}
+
+// How far a raised or lowered character stands from the baseline (twips,
+// up negative).
+int scriptShift(const CharFormat& f)
+{
+    const int em = f.halfPoints * 10;
+    return f.script == Script::Super ? -em / 3 : f.script == Script::Sub ? em / 6 : 0;
+}
+
 gfx::Font fontOf(const CharFormat& f)
 {
     gfx::Font font;
@@ -54,7 +68,7 @@ gfx::Font fontOf(const CharFormat& f)
     // the outline font that replaces it in print and PDF, so that every
     // device shows the text in the widths it was laid out in.
     font.faceName = f.font.empty() ? f.font : gfx::outlineFontFamily(f.font);
-    font.height = -f.halfPoints * 10; // twips: 20 per point
+    font.height = -shownHalfPoints(f) * 10; // twips: 20 per point
     font.weight = f.bold ? 700 : 400;
     font.italic = f.italic;
     font.underline = f.underline != Underline::None;
@@ -139,11 +153,10 @@ struct Layout::Impl {
     };
     std::vector<NoteBox> footnotes, endnotes;
     std::vector<int> footArea;                       // per page: the height of its footnotes, 0 none
-    std::map<std::pair<std::size_t, std::size_t>, int> marks; // (paragraph, offset): the note's number
+    std::map<std::pair<std::size_t, std::size_t>, std::string> marks; // (paragraph, offset): the note's mark
 
-    const NoteText& noteText(std::string_view rtf, int number, int area)
+    const NoteText& noteText(std::string_view rtf, const std::string& n, int area)
     {
-        const std::string n = std::to_string(number);
         std::string key = n + '\n';
         key.append(rtf);
         auto it = noteTexts.find(key);
@@ -186,7 +199,7 @@ struct Layout::Impl {
 
     FontMetrics& metrics(const CharFormat& f)
     {
-        auto key = std::make_tuple(f.font, f.halfPoints, f.bold, f.italic);
+        auto key = std::make_tuple(f.font, shownHalfPoints(f), f.bold, f.italic);
         auto it = fonts.find(key);
         if (it != fonts.end())
             return it->second;
@@ -195,7 +208,7 @@ struct Layout::Impl {
         m.font.underline = false;
         m.font.strikeOut = false;
         std::fill(std::begin(m.ascii), std::end(m.ascii), -1.0);
-        const int em = f.halfPoints * 10;
+        const int em = shownHalfPoints(f) * 10;
         if (!canvas) {
             m.ascent = em * 9 / 10;
             m.descent = em * 3 / 10;
@@ -209,6 +222,9 @@ struct Layout::Impl {
 
     double width(FontMetrics& m, const CharFormat& f, char32_t c)
     {
+        // Hidden text takes no room.
+        if (f.hidden)
+            return 0;
         if (c < 128 && m.ascii[c] >= 0)
             return m.ascii[c];
         if (c >= 128) {
@@ -749,7 +765,7 @@ void Layout::paginate(int area, int pageHeight)
             bool endnote = false;
             if (g.empty() || !isNoteGroup(g, &endnote))
                 continue;
-            const int n = endnote ? ++end : ++foot;
+            const std::string n = doc_.noteMark(endnote ? ++end : ++foot, endnote);
             const Impl::NoteText& t = impl_->noteText(g, n, area);
             if (take) {
                 impl_->marks[{para, k}] = n;
@@ -1217,7 +1233,7 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
             double w = 0;
             Picture picture;
             bool isPicture = false;
-            int mark = 0; // a note's mark: its number
+            std::string mark; // a note's mark as its numbering shows it
             while (j < runEnd) {
                 const std::size_t dp = l.position + (j - l.start);
                 if ((dp >= o.selStart && dp < selEnd) != selected)
@@ -1226,7 +1242,7 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
                 if (c == pictureChar && !noteAt(p, j).empty()) {
                     if (j == i) {
                         const auto found = impl_->marks.find({l.para, j});
-                        mark = found == impl_->marks.end() ? 0 : found->second;
+                        mark = found == impl_->marks.end() ? std::string() : found->second;
                         w = impl_->charWidth(p, j, impl_->metrics(cf), cf);
                         ++j;
                     }
@@ -1280,11 +1296,11 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
                 i = j;
                 continue;
             }
-            if (mark > 0) {
+            if (!mark.empty()) {
                 const CharFormat mf = markFormat(cf);
                 canvas.selectFont(fontOf(mf));
                 canvas.setTextColor(selected ? highlightText : (cf.color == autoColor ? 0 : cf.color));
-                canvas.textOut(x0, baseline - m.ascent / 3, std::to_string(mark));
+                canvas.textOut(x0, baseline - m.ascent / 3, mark);
                 x += w;
                 i = j;
                 continue;
@@ -1293,9 +1309,9 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
             font.underline = cf.underline == Underline::Single || cf.underline == Underline::Words;
             canvas.selectFont(font);
             canvas.setTextColor(selected ? highlightText : (cf.color == autoColor ? 0 : cf.color));
-            if (!piece.empty())
-                canvas.textOut(x0, baseline, base::fromCodePoints(piece));
-            if (cf.underline != Underline::None && !font.underline) {
+            if (!piece.empty() && !cf.hidden)
+                canvas.textOut(x0, baseline + scriptShift(cf), base::fromCodePoints(piece));
+            if (cf.underline != Underline::None && !font.underline && !cf.hidden) {
                 const int thick = cf.underline == Underline::Thick ? 2 : 1;
                 const int u = baseline + std::max(15, m.descent / 3);
                 gfx::Pen pen = gfx::makePen(cf.underline == Underline::Dotted ? 2 : cf.underline == Underline::Dash ? 1 : 0,

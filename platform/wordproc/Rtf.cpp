@@ -536,10 +536,16 @@ private:
         // damaged one is kept as read but not shown.
         Picture pic;
         // A footnote or endnote stands as a character, its mark.
-        if (((w == "pict" || w == "shppict") && parsePicture(group, pic, true) && pictureDecodes(pic)) ||
-            (w == "footnote" && isNoteGroup(group)))
+        if ((w == "pict" || w == "shppict") && parsePicture(group, pic, true) && pictureDecodes(pic)) {
             doc_.appendPicture(std::move(group), doc_.intern(chr));
-        else
+        } else if (w == "footnote" && isNoteGroup(group)) {
+            // The mark is raised as a mark: the \super around \chftn is no
+            // format of its character (LibreOffice reads the text after a
+            // raised note as part of it).
+            CharFormat mark = chr;
+            mark.script = Script::Normal;
+            doc_.appendPicture(std::move(group), doc_.intern(mark));
+        } else
             doc_.appendRaw(std::move(group));
         return 1;
     }
@@ -743,6 +749,8 @@ private:
             }
         } else if (w == "landscape") {
             landscape_ = true;
+        } else if (noteNumberingWord(w)) {
+            doc_.setNoteNumbering(doc_.noteNumbering() + "\\" + std::string(w));
         } else if (w == "page") {
             text(st, U'\f'); // a manual page break: a character of the text
         } else if (w == "pagebb") {
@@ -823,6 +831,14 @@ private:
             flush(st), st.chr.italic = on;
         } else if (w == "strike" || w == "striked") {
             flush(st), st.chr.strike = on;
+        } else if (w == "super") {
+            flush(st), st.chr.script = on ? Script::Super : Script::Normal;
+        } else if (w == "sub") {
+            flush(st), st.chr.script = on ? Script::Sub : Script::Normal;
+        } else if (w == "nosupersub") {
+            flush(st), st.chr.script = Script::Normal;
+        } else if (w == "v") {
+            flush(st), st.chr.hidden = on;
         } else if (w == "ul") {
             flush(st), st.chr.underline = on ? Underline::Single : Underline::None;
         } else if (w == "ulnone") {
@@ -1000,6 +1016,15 @@ private:
             return 0;
         const std::string name = fieldInstruction(g);
         return name == "PAGE" || name == "NUMPAGES" || name == "SECTIONPAGES" ? 0 : 1;
+    }
+
+    // The document's words of how footnotes and endnotes are numbered.
+    static bool noteNumberingWord(std::string_view w)
+    {
+        for (std::string_view kind : {"ar", "alc", "auc", "rlc", "ruc", "chi"})
+            if (w == "ftnn" + std::string(kind) || w == "aftnn" + std::string(kind))
+                return true;
+        return false;
     }
 
     // The groups of a nested table that a reader of one table level drops:
@@ -1483,6 +1508,7 @@ public:
         }
         for (const std::string& g : doc_->headerGroups())
             out_ += g;
+        out_ += doc_->noteNumbering();
         const PageSetup& p = doc_->page();
         out_ += "\\paperw" + std::to_string(p.width) + "\\paperh" + std::to_string(p.height) + "\\margl" +
                 std::to_string(p.marginLeft) + "\\margr" + std::to_string(p.marginRight) + "\\margt" +
@@ -1769,6 +1795,12 @@ private:
             out_ += "\\i";
         if (f.strike)
             out_ += "\\strike";
+        if (f.script == Script::Super)
+            out_ += "\\super";
+        else if (f.script == Script::Sub)
+            out_ += "\\sub";
+        if (f.hidden)
+            out_ += "\\v";
         switch (f.underline) {
         case Underline::None: break;
         case Underline::Single: out_ += "\\ul"; break;

@@ -437,6 +437,14 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     const PageSetup page = takeFilePage_ && parts.pageGiven ? incoming.page() : doc_.page();
     doc_ = std::move(incoming);
     doc_.setPage(page);
+    // A Word file's first page with its own header or footer: the other
+    // one of that page is the usual part.
+    if (firstPageOfFile_ && firstPageOfFile_->titlePage) {
+        RtfSectionParts& first = *firstPageOfFile_;
+        parts.titlePage = true;
+        parts.firstHeader = first.firstHeader ? std::move(first.firstHeader) : parts.header;
+        parts.firstFooter = first.firstFooter ? std::move(first.firstFooter) : parts.footer;
+    }
     replaceHeaderFooterParts(std::move(parts));
     documentReplaced();
 }
@@ -555,7 +563,15 @@ void TextControl::loadFile(const std::string& file, std::int16_t format, bool in
         explicit FilePage(bool& flag) : on(flag) { on = true; }
         ~FilePage() { on = false; }
     } filePage(takeFilePage_);
-    if (format == fmtMsWord || format == fmtHtml) {
+    if (format == fmtMsWord && !intoSelection) {
+        const std::string rtf = officeFileAsRtf(file, format);
+        struct FirstPage {
+            std::unique_ptr<RtfSectionParts>& parts;
+            ~FirstPage() { parts.reset(); }
+        } firstPage{firstPageOfFile_};
+        firstPageOfFile_ = std::make_unique<RtfSectionParts>(officeFirstPageParts(file));
+        load(rtf, fmtRtf, false);
+    } else if (format == fmtMsWord || format == fmtHtml) {
         load(officeFileAsRtf(file, format), fmtRtf, intoSelection);
     } else {
         std::stringstream ss;

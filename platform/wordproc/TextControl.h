@@ -503,6 +503,10 @@ private:
     void replaceHeaderFooterParts(RtfSectionParts parts);
     // The RTF LibreOffice makes of a Word or HTML file.
     std::string officeFileAsRtf(const std::string& file, std::int16_t format) const;
+    // The first page's own header and footer of a Word file, which
+    // LibreOffice's RTF leaves out: read from its ODF text (none: parts
+    // without titlePage).
+    RtfSectionParts officeFirstPageParts(const std::string& file) const;
     // Writes the document as a Word file through LibreOffice.
     void saveWordFile(const std::string& file) const;
     // The whole document as RTF for other programs: the main text with the
@@ -565,6 +569,8 @@ private:
     std::int32_t activePart_ = 0;
     std::string loadWarning_;
     bool takeFilePage_ = false; // while a file loads: the page it gives replaces the control's
+    // While a Word file loads: its first page's own header and footer.
+    std::unique_ptr<RtfSectionParts> firstPageOfFile_;
 };
 
 struct TextControl::Member {

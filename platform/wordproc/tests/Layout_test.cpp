@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <tuple>
 
 #include <chrono>
@@ -455,6 +457,51 @@ TEST(Layout, NotesShowTheirMarksFootnotesAtThePageFootAndEndnotesAfterTheText)
         two = two || ((t.text == "2" || t.text.starts_with("2 ")) && t.y > dritte->y - 300);
     EXPECT_TRUE(two) << "the second footnote is numbered 2";
     EXPECT_EQ(d.plainText().find("Fussnote"), std::string::npos) << "a note's text is not the main text's";
+}
+
+// Hidden text is neither painted nor given room: the text after it stands
+// where it would without it.
+TEST(Layout, HiddenTextIsNotShownAndTakesNoRoom)
+{
+    const Document hidden = readNotes("Sichtbar {\\v verborgen }Ende\\par", 6000, 8000);
+    const Document plain = readNotes("Sichtbar Ende\\par", 6000, 8000);
+    Layout l(hidden), m(plain);
+    l.update();
+    m.update();
+    const std::vector<PaintedText> texts = paintedTexts(l, 0), without = paintedTexts(m, 0);
+    EXPECT_FALSE(findPainted(texts, "verborgen"));
+    const PaintedText* ende = findPainted(texts, "Ende");
+    const PaintedText* endeWithout = findPainted(without, "Ende");
+    ASSERT_TRUE(ende && endeWithout);
+    EXPECT_EQ(ende->x, endeWithout->x);
+    EXPECT_NE(hidden.plainText().find("verborgen"), std::string::npos) << "the text is kept";
+}
+
+// Notes are numbered as the document says (LibreOffice numbers endnotes
+// i, ii ...), their marks and their texts alike, and the words that say so
+// are written back.
+TEST(Layout, NoteMarksFollowTheDocumentsNumbering)
+{
+    const Document d = readNotes("\\ftnnauc\\aftnnrlc Erste{\\super\\chftn}{\\*\\footnote\\ftnalt \\pard\\fs20 \\chftn\\tab "
+                                 "Endnote eins}\\par Zweite{\\super\\chftn}{\\*\\footnote\\ftnalt \\pard\\fs20 \\chftn\\tab "
+                                 "Endnote zwei}\\par Dritte{\\super\\chftn}{\\*\\footnote \\pard\\fs20 \\chftn\\tab Fussnote}\\par",
+                                 6000, 8000);
+    Layout l(d);
+    l.update();
+    std::vector<std::string> shown;
+    for (const PaintedText& t : paintedTexts(l, 0))
+        if (t.text == "i" || t.text == "ii" || t.text == "A" || t.text == "1" || t.text == "2")
+            shown.push_back(t.text);
+    // Each mark in the text and again before its note's text.
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "i"), 2);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "ii"), 2);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "A"), 2);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "1"), 0);
+    Document back;
+    RtfError e;
+    ASSERT_TRUE(readRtf(writeRtf(d), back, e)) << e.reason;
+    EXPECT_EQ(back.noteNumbering(), "\\ftnnauc\\aftnnrlc");
+    EXPECT_EQ(back.noteMark(4, true), "iv");
 }
 
 // Lines give way to the footnotes of their page: a line whose note does not

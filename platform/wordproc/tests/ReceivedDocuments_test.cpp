@@ -11,6 +11,7 @@
 #include "platform/wordproc/Note.h"
 #include "platform/wordproc/TextControl.h"
 
+#include "platform/base/Strings.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/files/Office.h"
 #include "platform/forms/TestSupport.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 using namespace wordproc;
@@ -45,9 +47,10 @@ std::string base64(const std::string& bytes)
 }
 
 // A flat ODF text with the given page properties, header and footer
-// (paragraph contents; empty: none) and body.
+// (paragraph contents; empty: none), the first page's own header and
+// footer (empty: the usual ones) and body.
 std::string flatText(const std::string& pageProps, const std::string& header, const std::string& footer,
-                     const std::string& body)
+                     const std::string& body, const std::string& firstHeader = {}, const std::string& firstFooter = {})
 {
     std::string s =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -63,14 +66,24 @@ std::string flatText(const std::string& pageProps, const std::string& header, co
         pageProps + "/><style:header-style/><style:footer-style/></style:page-layout>"
                     "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:paragraph-properties "
                     "fo:break-before=\"page\"/></style:style>"
+                    "<style:style style:name=\"Hoch\" style:family=\"text\"><style:text-properties "
+                    "style:text-position=\"super 58%\"/></style:style>"
+                    "<style:style style:name=\"Tief\" style:family=\"text\"><style:text-properties "
+                    "style:text-position=\"sub 58%\"/></style:style>"
+                    "<style:style style:name=\"Verborgen\" style:family=\"text\"><style:text-properties "
+                    "text:display=\"none\"/></style:style>"
                     "<style:style style:name=\"fr1\" style:family=\"graphic\"><style:graphic-properties "
                     "style:wrap=\"parallel\" style:horizontal-pos=\"from-left\" style:vertical-pos=\"from-top\"/>"
                     "</style:style></office:automatic-styles>\n"
                     "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\">";
     if (!header.empty())
         s += "<style:header><text:p>" + header + "</text:p></style:header>";
+    if (!firstHeader.empty())
+        s += "<style:header-first><text:p>" + firstHeader + "</text:p></style:header-first>";
     if (!footer.empty())
         s += "<style:footer><text:p>" + footer + "</text:p></style:footer>";
+    if (!firstFooter.empty())
+        s += "<style:footer-first><text:p>" + firstFooter + "</text:p></style:footer-first>";
     s += "</style:master-page></office:master-styles>\n<office:body><office:text>" + body +
          "</office:text></office:body></office:document>\n";
     return s;
@@ -90,10 +103,15 @@ std::string frame(const std::string& attributes, const std::string& bytes)
 struct Facts {
     int pages = 0;
     std::string header, footer;
+    // The first page's: its own header and footer, or the usual ones.
+    std::string firstHeader, firstFooter;
     std::vector<double> margins; // the first page's: left, right, top, bottom, width, height (cm)
     std::vector<std::string> notes;
     int pictures = 0;
     std::string text; // the body's words without the notes, blanks joined
+    // The body's raised, lowered and hidden stretches, "^", "_" or "~"
+    // before their text.
+    std::vector<std::string> scripts;
 };
 
 std::string between(const std::string& s, const std::string& from, const std::string& to, std::size_t at = 0)
@@ -130,6 +148,41 @@ std::string words(std::string xml)
     return out;
 }
 
+// The raised ("^"), lowered ("_") and hidden ("~") stretches of an ODF
+// body, by the automatic text styles that make them so.
+std::vector<std::string> scriptsOf(const std::string& fodt, const std::string& body)
+{
+    std::map<std::string, char> styles;
+    const std::string automatic = between(fodt, "<office:automatic-styles>", "</office:automatic-styles>");
+    for (std::size_t at = 0; (at = automatic.find("<style:style ", at)) != std::string::npos; ++at) {
+        const std::size_t end = automatic.find("</style:style>", at);
+        const std::string style = automatic.substr(at, end - at);
+        if (style.find("text:display=\"none\"") != std::string::npos) {
+            styles[between(style, "style:name=\"", "\"")] = '~';
+            continue;
+        }
+        const std::string position = between(style, "style:text-position=\"", "\"");
+        if (position.empty() || position.rfind("0%", 0) == 0)
+            continue;
+        // "super 58%", "sub 58%", or a percentage: up when positive.
+        const char mark = position.rfind("super", 0) == 0 ? '^' : position.rfind("sub", 0) == 0 ? '_'
+                          : position[0] == '-' ? '_' : '^';
+        styles[between(style, "style:name=\"", "\"")] = mark;
+    }
+    std::vector<std::string> out;
+    for (std::size_t at = 0; (at = body.find("<text:span text:style-name=\"", at)) != std::string::npos; ++at) {
+        const std::string name = between(body, "text:style-name=\"", "\"", at);
+        const auto found = styles.find(name);
+        if (found == styles.end())
+            continue;
+        // A note's citation leaves its raised span empty here.
+        const std::string text = words(between(body, ">", "</text:span>", at));
+        if (!text.empty())
+            out.push_back(found->second + text);
+    }
+    return out;
+}
+
 double length(const std::string& layout, const std::string& attribute)
 {
     const std::string v = between(layout, attribute + "=\"", "\"");
@@ -143,13 +196,36 @@ double length(const std::string& layout, const std::string& attribute)
     return unit == "in" ? n * 2.54 : unit == "mm" ? n / 10 : n;
 }
 
+// The master page named name in masters, from its opening tag to its end.
+std::string masterPage(const std::string& masters, const std::string& name)
+{
+    const std::size_t at = masters.find("<style:master-page style:name=\"" + name + "\"");
+    if (at == std::string::npos)
+        return {};
+    return masters.substr(at, masters.find("</style:master-page>", at) - at);
+}
+
 Facts factsOf(const std::string& fodt)
 {
     Facts f;
     f.pages = std::atoi(between(fodt, "meta:page-count=\"", "\"").c_str());
-    // The first paragraph's page style is the first master page named in the body, else "Standard".
-    const std::string master = between(fodt, "<style:master-page style:name=\"", "\"");
+    // The first paragraph's page style is the one a style names, else "Standard".
+    std::string master = between(between(fodt, "<office:automatic-styles>", "</office:automatic-styles>"),
+                                 "style:master-page-name=\"", "\"");
+    if (master.empty())
+        master = "Standard";
     const std::string masters = between(fodt, "<office:master-styles>", "</office:master-styles>");
+    // A first page of its own: either its parts within the page style, or
+    // a page style of its own followed by the usual one.
+    const std::string first = masterPage(masters, master);
+    const std::string next = between(first.substr(0, first.find('>')), "style:next-style-name=\"", "\"");
+    const bool firstStyle = !next.empty() && next != master;
+    f.firstHeader = words(between(first, first.find("<style:header-first>") != std::string::npos ? "<style:header-first>" : "<style:header>",
+                                  first.find("<style:header-first>") != std::string::npos ? "</style:header-first>" : "</style:header>"));
+    f.firstFooter = words(between(first, first.find("<style:footer-first>") != std::string::npos ? "<style:footer-first>" : "<style:footer>",
+                                  first.find("<style:footer-first>") != std::string::npos ? "</style:footer-first>" : "</style:footer>"));
+    if (firstStyle)
+        master = next;
     const std::size_t m = masters.find("<style:master-page style:name=\"" + master + "\"");
     const std::string layoutName = between(masters, "style:page-layout-name=\"", "\"", m);
     const std::string layout = between(fodt, "<style:page-layout style:name=\"" + layoutName + "\"", "</style:page-layout>");
@@ -168,6 +244,7 @@ Facts factsOf(const std::string& fodt)
         body.erase(n, e + 12 - n);
     }
     f.text = words(body.substr(body.find('>') + 1));
+    f.scripts = scriptsOf(fodt, body);
     return f;
 }
 
@@ -176,12 +253,15 @@ void expectSameFacts(const Facts& got, const Facts& want)
     EXPECT_EQ(got.pages, want.pages);
     EXPECT_EQ(got.header, want.header);
     EXPECT_EQ(got.footer, want.footer);
+    EXPECT_EQ(got.firstHeader, want.firstHeader);
+    EXPECT_EQ(got.firstFooter, want.firstFooter);
     ASSERT_EQ(got.margins.size(), want.margins.size());
     for (std::size_t i = 0; i < want.margins.size(); ++i)
         EXPECT_NEAR(got.margins[i], want.margins[i], 0.05) << "margin " << i;
     EXPECT_EQ(got.notes, want.notes);
     EXPECT_EQ(got.pictures, want.pictures);
     EXPECT_EQ(got.text, want.text);
+    EXPECT_EQ(got.scripts, want.scripts);
 }
 
 // One received document: its source, what the control must show of it.
@@ -190,6 +270,8 @@ struct Row {
     const char* sourceName; // .fodt: made into .rtf and .doc by LibreOffice; .rtf: received as it is and as .doc
     std::string source;
     std::function<void(TextControl&, const Facts&)> shown;
+    // Received also as Word 2007 and OpenDocument files.
+    bool everyWordFormat = false;
 };
 
 class ReceivedDocuments : public wordproc::testing::OfficeTest {
@@ -214,9 +296,13 @@ protected:
         SCOPED_TRACE(row.what);
         const std::string source = write(row.sourceName, row.source);
         const bool flat = std::string_view(row.sourceName).ends_with(".fodt");
-        const std::vector<std::pair<std::string, std::int16_t>> received = {
+        std::vector<std::pair<std::string, std::int16_t>> received = {
             {flat ? convert(source, "rtf:Rich Text Format", "rtf") : source, fmtRtf},
             {convert(source, "doc:MS Word 97", "doc"), fmtMsWord}};
+        if (row.everyWordFormat) {
+            received.emplace_back(convert(source, "docx:MS Word 2007 XML", "docx"), fmtMsWord);
+            received.emplace_back(convert(source, "odt:writer8", "odt"), fmtMsWord);
+        }
         int n = 0;
         for (const auto& [file, format] : received) {
             SCOPED_TRACE(file);
@@ -226,8 +312,10 @@ protected:
             row.shown(t, want);
             const std::string asRtf = temp / ("gespeichert" + tag + ".rtf");
             const std::string asDoc = temp / ("gespeichert" + tag + ".doc");
+            const std::string asDocx = temp / ("gespeichert" + tag + ".docx");
             t.Save(asRtf, fmtRtf);
             t.Save(asDoc, fmtMsWord);
+            t.Save(asDocx, fmtMsWord);
             {
                 SCOPED_TRACE("saved as RTF");
                 expectSameFacts(read(asRtf, "rtf" + tag), want);
@@ -235,6 +323,10 @@ protected:
             {
                 SCOPED_TRACE("saved as Word file");
                 expectSameFacts(read(asDoc, "doc" + tag), want);
+            }
+            {
+                SCOPED_TRACE("saved as Word 2007 file");
+                expectSameFacts(read(asDocx, "docx" + tag), want);
             }
         }
     }
@@ -354,4 +446,49 @@ TEST_F(ReceivedDocuments, StarredLinkResult)
                EXPECT_NE(want.text.find("Beispiel"), std::string::npos) << want.text;
                EXPECT_NE(c.text().find("Beispiel Ende"), std::string::npos) << c.text();
            }});
+}
+
+// A letterhead on the first page only, with the usual header and footer on
+// the pages after it, as a Word file carries it.
+TEST_F(ReceivedDocuments, FirstPageHeaderAndFooter)
+{
+    check({"a first page's own header and footer", "Briefkopf.fodt",
+           flatText(kA4, "Kopf Folgeseite", "Fuß Folgeseite",
+                    "<text:p>Erste Seite</text:p><text:p text:style-name=\"P1\">Zweite Seite</text:p>",
+                    "Briefkopf Planungsbüro", "Fuß Bankverbindung"),
+           [](TextControl& c, const Facts& want) {
+               EXPECT_EQ(part(c, 1), want.header);
+               EXPECT_EQ(part(c, 4), want.footer);
+               // Without a first page of its own the first page shows the usual parts.
+               const bool own = (c.headerFooterParts() & 2) != 0;
+               EXPECT_EQ(part(c, own ? 2 : 1), want.firstHeader);
+               EXPECT_EQ(part(c, own ? 8 : 4), want.firstFooter);
+           },
+           true});
+}
+
+// Areas, limits and formulas as a site letter quotes them, and a remark
+// hidden in the text.
+TEST_F(ReceivedDocuments, SuperscriptSubscriptAndHiddenText)
+{
+    check({"superscript, subscript and hidden text", "Hoch.fodt",
+           flatText(kA4, "", "",
+                    "<text:p>Fläche 25 m<text:span text:style-name=\"Hoch\">2</text:span>, Grenzwert 10"
+                    "<text:span text:style-name=\"Hoch\">-3</text:span> mg, H<text:span "
+                    "text:style-name=\"Tief\">2</text:span>O<text:span text:style-name=\"Verborgen\"> intern"
+                    "</text:span></text:p>"),
+           [](TextControl& c, const Facts& want) {
+               EXPECT_EQ(want.scripts, (std::vector<std::string>{"^2", "^-3", "_2", "~intern"}));
+               EXPECT_TRUE(c.document().charFormatAt(base::toCodePoints(c.document().plainText()).size()).hidden);
+               const Document& d = c.document();
+               const std::u32string text = base::toCodePoints(d.plainText());
+               const std::pair<const char32_t*, Script> marks[] = {
+                   {U"2,", Script::Super}, {U"-3", Script::Super}, {U"2O", Script::Sub}, {U"O", Script::Normal}};
+               for (const auto& [at, script] : marks) {
+                   const std::size_t pos = text.find(at);
+                   ASSERT_NE(pos, std::u32string::npos);
+                   EXPECT_EQ(d.charFormatAt(pos + 1).script, script) << base::fromCodePoints(at);
+               }
+           },
+           true});
 }
