@@ -397,22 +397,10 @@ void TXAllgCls::connect(const TextoraPtr& tx)
     });
 }
 
-namespace {
-// A file's identity, size and time of its last change ("" when there is none).
-std::string DateiStand(const std::string& path)
-{
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0)
-        return {};
-    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
-           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
-}
-} // namespace
-
 void TXAllgCls::setDocPath(const std::string& path)
 {
     m_DocPath = path;
-    m_DocStamp = DateiStand(path);
+    m_DocStamp = DateiStandVon(path);
 }
 
 std::string TXAllgCls::ServerLostText(const std::string& document, bool writtenSince)
@@ -439,7 +427,7 @@ void TXAllgCls::serverLostMessage()
 {
     // What the message says follows the file: a save whose report the
     // server could not send any more has written it all the same.
-    const bool writtenSince = !m_DocPath.empty() && DateiStand(m_DocPath) != m_DocStamp;
+    const bool writtenSince = !m_DocPath.empty() && !(DateiStandVon(m_DocPath) == m_DocStamp);
     forms::MsgBox(ServerLostText(m_DocPath, writtenSince), forms::vbExclamation, res(780));
 }
 

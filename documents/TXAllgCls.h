@@ -18,6 +18,7 @@
 
 #include "core/TextoraVar.h"
 #include "platform/base/Variant.h"
+#include "textdoc/DokumentVermerk.h"
 
 #include <cstdint>
 #include <functional>
@@ -168,7 +169,7 @@ private:
     std::shared_ptr<TextoraSavedTarget> m_TxDokuVWObjRef;
     std::int32_t m_Index = 0;
     std::string m_DocPath; // the editor's document as last opened or saved; "" a new one
-    std::string m_DocStamp; // its file as it was then (DateiStand)
+    DateiStand m_DocStamp; // its file as it was then
     // The document becomes path, its file as it is now.
     void setDocPath(const std::string& path);
     bool m_SBDruckAktiv = false;
