@@ -185,6 +185,8 @@ void SGPrjVWFrm::befehl(int16_t index)
         return;
     }
     case Umbenennen: {
+        if (!PrjDokumenteFrei(basis, "umbenannt", kTitel))
+            return;
         std::string neu = neuerName("Projekt umbenennen", name);
         if (neu.empty())
             return;
@@ -213,6 +215,8 @@ void SGPrjVWFrm::befehl(int16_t index)
         return;  // a failure has shown its own message
     }
     case Loeschen: {
+        if (!PrjDokumenteFrei(basis, "gelöscht", kTitel))
+            return;
         if (forms::MsgBox("Soll das Projekt \"" + name + "\" mit allen Dateien gelöscht werden?",
                           forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2, kTitel) != forms::vbYes)
             return;
