@@ -4,7 +4,6 @@
 
 #include "address/ADRV3Cls.h"
 #include "core/DB_Datei.h"
-#include "core/DB_Inhaber.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
@@ -18,9 +17,6 @@
 #include "ui/AllgemLink.h"
 
 #include <array>
-#include <filesystem>
-
-#include <sys/stat.h>
 
 namespace documents {
 
@@ -234,25 +230,8 @@ base::Variant TXAllgCls::EditTxFile(std::int32_t Action, const std::string& File
             return Variant(std::int16_t{0});
         // Open in another editor (another workstation's): opened beside it
         // only when the user wants; a save over it asks again.
-        if (!bHide)
-            if (const auto other = DokumentAndererInhaber(FilePath)) {
-                // Whether a holder on another computer still runs cannot be
-                // told from here: opened anyway, this editor takes its note
-                // over (a save there still asks before it replaces the file).
-                const bool fern = core::DB_InhaberPruefen(*other) == core::DB_InhaberStand::Unbekannt;
-                std::string text = DokumentOffenText(FilePath, *other) + ".";
-                if (fern)
-                    text += "\nOb das Programm dort noch läuft, lässt sich von hier aus nicht feststellen.";
-                text += "\n\nMöchten Sie es trotzdem öffnen? Vor dem Speichern darüber werden Sie noch einmal "
-                        "gefragt.";
-                if (forms::MsgBox(text, forms::vbYesNo | forms::vbQuestion | forms::vbDefaultButton2,
-                                  forms::App().Title) != forms::vbYes)
-                    return Variant(std::int16_t{0});
-                if (fern) {
-                    std::error_code ec;
-                    std::filesystem::remove(DokumentVermerkPfad(FilePath), ec);
-                }
-            }
+        if (!bHide && !DokumentTrotzdemOeffnen(FilePath))
+            return Variant(std::int16_t{0});
         if (fieldsFromNames)
             docType = GetFileTypeForKnownDocument(whichDocument != 0 ? whichDocument : KD_SB_DRUCKVORLAGE);
     } else if (Action == 2) {

@@ -331,7 +331,9 @@ void TXDokuVwFrm::ExecuteFileOperation(comctl::Node* target, const DokuVWFileOpe
             skipped = true;
             continue;
         }
-        if (exists(to) && !ShowReplaceFile(part, to, folder)) {
+        // A file (or a folder's document) there that an editor has open is
+        // not replaced under it.
+        if (exists(to) && (!DokumentNirgendsGeoeffnet(to, "ersetzt") || !ShowReplaceFile(part, to, folder))) {
             skipped = true;
             continue;
         }

@@ -442,6 +442,9 @@ void TXVorlManagerFrm::copyOrMove(std::int16_t operation, std::int32_t caption, 
         return;
     const std::string source = TemplateFolder() + row->Key();
     const std::string target = TemplateFolder() + name + GetTemplateTypeForFile(source).Ext;
+    // A template of that name open in an editor is not replaced under it.
+    if (target != source && !DokumentNirgendsGeoeffnet(target, "ersetzt"))
+        return;
     core::D_ShFileOp(pathList(source), pathList(target), operation, 0,
                      core::FOF_ALLOWUNDO | core::FOF_MULTIDESTFILES, true);
     forms::DoEvents();

@@ -10,6 +10,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/Paths.h"
 #include "platform/forms/Forms.h"
+#include "textdoc/DokumentVermerk.h"
 
 #include <filesystem>
 
@@ -103,6 +104,20 @@ bool PrjAusVorlageAnlegen(const std::string& vorlageBasis, const std::string& ne
     // The document store comes from the template store of the installation.
     core::D_CreateDocsFolder(neuBasis + std::string(PrjDokuEndung), core::DocsKindSiGe);
     return true;
+}
+
+bool PrjDokumenteFrei(const std::string& basis, const std::string& was, const std::string& titel)
+{
+    const std::string docs = vorhanden(basis + std::string(PrjDokuEndung));
+    if (docs.empty())
+        return true;
+    const auto offen = documents::DokumentOffenIn(docs);
+    if (!offen)
+        return true;
+    forms::MsgBox(documents::DokumentOffenText(offen->first, offen->second) + ": das Projekt \"" +
+                      files::fileNameOf(basis) + "\" kann nicht " + was + " werden.",
+                  forms::vbExclamation, titel);
+    return false;
 }
 
 void PrjKopieren(const std::string& quelle, const std::string& ziel)

@@ -55,6 +55,12 @@ void PrjUmbenennen(const std::string& alt, const std::string& neu);
 // Deletes the files and the document store of base.
 void PrjLoeschen(const std::string& basis);
 
+// Whether no editor but this program's own has a document of the store of
+// base open; else the user is told who has it open and that the project
+// "<name>" cannot be what ("umbenannt", "gelöscht", "überschrieben"): the
+// editor's next save would make the document again under the old name.
+bool PrjDokumenteFrei(const std::string& basis, const std::string& was, const std::string& titel);
+
 // Copies a folder tree (files replaced, folders made); a missing source
 // makes an empty target folder.
 void OrdnerKopieren(const std::string& quelle, const std::string& ziel);

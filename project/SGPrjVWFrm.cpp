@@ -216,6 +216,8 @@ void SGPrjVWFrm::befehl(int16_t index)
         return;
     }
     case Umbenennen: {
+        if (!PrjDokumenteFrei(basis, "umbenannt", kTitel))
+            return;
         std::string neu = neuerName("Projekt umbenennen", name);
         if (neu.empty())
             return;
@@ -250,6 +252,8 @@ void SGPrjVWFrm::befehl(int16_t index)
             forms::MsgBox(warum, forms::vbExclamation, kTitel);
             return;
         }
+        if (!PrjDokumenteFrei(basis, "gelöscht", kTitel))
+            return;
         if (forms::MsgBox("Soll das Projekt \"" + name + "\" mit allen Dateien gelöscht werden?",
                           forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2, kTitel) != forms::vbYes)
             return;

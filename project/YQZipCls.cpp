@@ -286,6 +286,9 @@ bool YQZipCls::CustraPrjEinlesenVon(std::optional<std::string> archivPfad)
     const std::string ordner = files::withTrailingSlash(core::glPrjPf);
     const std::string basis = ordner + prjName;
     if (PrjExistiert(basis)) {
+        // A document of the project open in an editor is not replaced under it.
+        if (!PrjDokumenteFrei(basis, "überschrieben", kTitel))
+            return false;
         if (forms::MsgBox("Das Projekt \"" + prjName + "\" ist bereits vorhanden.\r\nSoll es überschrieben werden?",
                           forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2, kTitel) != forms::vbYes)
             return false;

@@ -83,6 +83,29 @@ bool DokumentNirgendsGeoeffnet(const std::string& path, const std::string& what)
     return false;
 }
 
+bool DokumentTrotzdemOeffnen(const std::string& document)
+{
+    const auto other = DokumentAndererInhaber(document);
+    if (!other)
+        return true;
+    // Whether a holder on another computer still runs cannot be told from
+    // here: opened anyway, this editor takes its note over (a save there
+    // still asks before it replaces the file).
+    const bool fern = core::DB_InhaberPruefen(*other) == core::DB_InhaberStand::Unbekannt;
+    std::string text = DokumentOffenText(document, *other) + ".";
+    if (fern)
+        text += "\nOb das Programm dort noch läuft, lässt sich von hier aus nicht feststellen.";
+    text += "\n\nMöchten Sie es trotzdem öffnen? Vor dem Speichern darüber werden Sie noch einmal gefragt.";
+    if (forms::MsgBox(text, forms::vbYesNo | forms::vbQuestion | forms::vbDefaultButton2, forms::App().Title) !=
+        forms::vbYes)
+        return false;
+    if (fern) {
+        std::error_code ec;
+        std::filesystem::remove(DokumentVermerkPfad(document), ec);
+    }
+    return true;
+}
+
 DateiStand DateiStandVon(const std::string& path)
 {
     DateiStand s;

@@ -40,6 +40,12 @@ std::string DokumentOffenText(const std::string& document, const core::DB_Inhabe
 // "gelöscht"): the editor's next save would make the old name again.
 bool DokumentNirgendsGeoeffnet(const std::string& path, const std::string& what);
 
+// Whether document is to be opened for editing here: when another editor
+// may have it open, the user is told by whom and asked (every road that
+// opens a document for editing asks this). A note of another computer's
+// editor, opened anyway, is given up for this editor to take.
+bool DokumentTrotzdemOeffnen(const std::string& document);
+
 // Which file a path names, its size and its time of change, to tell
 // whether another program wrote it since.
 struct DateiStand {

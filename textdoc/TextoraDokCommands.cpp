@@ -1,6 +1,7 @@
 // The editor's file commands over the document half and the platform's
 // file dialogs and message boxes.
 #include "textdoc/TextoraDokCommands.h"
+#include "textdoc/DokumentVermerk.h"
 
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Strings.h"
@@ -257,6 +258,12 @@ std::int32_t TextoraDokCommands::OpenDocProc() {
     req.initDir = DefaultDir;
     forms::backend().commonDialog(req);
     if (!req.ok) {
+        keepOpenDocument();
+        return 0;
+    }
+    // A document another editor has open is opened beside it only when the
+    // user wants; a save over it asks again.
+    if (!DokumentTrotzdemOeffnen(req.fileName)) {
         keepOpenDocument();
         return 0;
     }

@@ -409,6 +409,31 @@ TEST_F(ManagerServer, ANewLabelDocumentIsALabelTemplateWhoseSavedPathBecomesTheM
     forms::Unload(*f);
 }
 
+// The main document open in an editor (a Textora of its own) and edited
+// from the manager: the user is asked first, as on every road that opens a
+// document for editing.
+TEST_F(ManagerServer, EditingAMainDocumentOpenInAnotherEditorAsksFirst)
+{
+    auto f = manager(2);
+    ui.click(f->cmdHaupt(0));
+    ASSERT_EQ(servers.size(), 1u);
+    const std::string path = core::glDocVorlPf + "Etiketten.EtDrVo";
+    servers[0]->method("SaveDocument", {Value(Variant(path)), Value(Variant(std::int32_t(textserver::INTERNAL)))});
+    TXAllgCls::ReleaseClosedClients();
+    ASSERT_EQ(f->Hauptdokument(), path);
+    ui.answerMsgBox(forms::vbNo, "Das Dokument \u201EEtiketten.EtDrVo\u201C ist seit ");
+    ui.click(f->cmdHaupt(2));
+    ASSERT_EQ(servers.size(), 2u);
+    EXPECT_FALSE(servers[1]);
+    ui.answerMsgBox(forms::vbYes, "Möchten Sie es trotzdem öffnen?");
+    ui.click(f->cmdHaupt(2));
+    ASSERT_EQ(servers.size(), 3u);
+    ASSERT_TRUE(servers[2]);
+    EXPECT_EQ(base::CStr(servers[2]->get("DocStoreName")), path);
+    servers[2]->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+    forms::Unload(*f);
+}
+
 TEST_F(ManagerServer, MailOutputMergesEachRecipientsLetterWithoutStartingPages)
 {
     // The mail program records its arguments, one a line.

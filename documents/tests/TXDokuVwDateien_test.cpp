@@ -788,4 +788,32 @@ TEST_F(DokuVwDateienTest, ADocumentOpenInAnEditorIsNotRenamedMovedOrDeleted)
     EXPECT_TRUE(fs::exists(store + "/Alte Briefe/Innen.ZTD"));
 }
 
+// A copy (or an import) onto a document that an editor of another process
+// has open leaves that document as it is: the message names who has it
+// open, and the other files of the transfer still land.
+TEST_F(DokuVwDateienTest, ACopyDoesNotReplaceADocumentOpenInAnEditor)
+{
+    file("Brief.ZTD", 3);
+    file("Quelle/Brief.ZTD", 5);
+    file("Quelle/Neu.ZTD", 7);
+    show();
+    const std::string doc = store + "/Brief.ZTD";
+    documents::test::OtherEditor other(doc, "Polier Maier");
+    ASSERT_TRUE(other.took());
+    for (const std::int32_t operation : {documents::kFileOpCopy, documents::kFileOpMove}) {
+        SCOPED_TRACE(operation);
+        fs::remove(store + "/Neu.ZTD");
+        file("Quelle/Neu.ZTD", 7);
+        auto bag = f.InitFileOperationPropBag(store + "/Quelle/Brief.ZTD" + '\0' + store + "/Quelle/Neu.ZTD" + '\0',
+                                              store + "/Quelle", operation, documents::kSourceFiles, 1);
+        ui.answerMsgBox(forms::vbOK, "Das Dokument \u201EBrief.ZTD\u201C ist seit ");
+        f.ExecuteFileOperation(&node(""), bag.get(), documents::kNoOperationOverride);
+        EXPECT_NE(ui.messageBoxes().back().text.find("von Polier Maier auf dem Rechner"), std::string::npos);
+        EXPECT_NE(ui.messageBoxes().back().text.find("und kann nicht ersetzt werden."), std::string::npos);
+        EXPECT_EQ(fs::file_size(doc), 3u);
+        EXPECT_EQ(fs::file_size(store + "/Neu.ZTD"), 7u);
+        EXPECT_TRUE(fs::exists(store + "/Quelle/Brief.ZTD"));
+    }
+}
+
 }  // namespace

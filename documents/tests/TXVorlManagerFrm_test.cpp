@@ -168,6 +168,19 @@ TEST_F(TXVorlManagerFrmTest, ATemplateOpenInAnEditorIsNeitherRenamedNorDeleted)
     f.DeleteTemplateProc();
     EXPECT_TRUE(fs::exists(core::glDocVorlPf + "Brief.ZTV"));
     EXPECT_EQ(keys(), (std::vector<std::string>{"Brief.ZTV"}));
+    // Nor is it replaced by another template copied or renamed to its name.
+    const std::string before = readFile(core::glDocVorlPf + "Brief.ZTV");
+    tpl("Alt.ZTV", k2025 + 10000000);  // another text than Brief's
+    f.ReadDeckblaetter();
+    for (const bool rename : {false, true}) {
+        SCOPED_TRACE(rename);
+        select("Alt.ZTV");
+        answerName("Brief");
+        ui.answerMsgBox(forms::vbOK, "\u201EBrief.ZTV\u201C ist seit ");
+        rename ? f.RenameTemplateProc() : f.CopyTemplateProc();
+        EXPECT_EQ(readFile(core::glDocVorlPf + "Brief.ZTV"), before);
+        EXPECT_TRUE(fs::exists(core::glDocVorlPf + "Alt.ZTV"));
+    }
 }
 
 TEST_F(TXVorlManagerFrmTest, ANewTemplateWithAnExistingNameAsksBeforeItReplaces)

@@ -3,7 +3,9 @@
 #include "project/frmNeuesProjekt.h"
 
 #include "project/Projektdateien.h"
+#include "project/YQZipCls.h"
 #include "ProjektTestSupport.h"
+#include "textdoc/testing/OtherEditor.h"
 
 #include "core/DB_Inhaber.h"
 #include "core/MainWindowLink.h"
@@ -262,6 +264,43 @@ TEST_F(PrjVWTest, DeletingAProjectAColleagueHasOpenIsRefusedNamingHim)
     EXPECT_EQ(core::AktProjekt, prj("Bau2"));
     EXPECT_TRUE(frm.isLoaded());
     EXPECT_EQ(frm.Projekte(), (std::vector<std::string>{"Alpha", "Bau2"}));
+}
+
+// A project whose document an editor of another process has open is
+// neither renamed nor deleted, nor replaced by a restore: the message names
+// who has it open. Once that editor has left it, the project goes.
+TEST_F(PrjVWTest, AProjectWithADocumentOpenInAnEditorKeepsItsNameAndItsFiles)
+{
+    const std::string doc = prj("Alpha.sgdocs") + "/Briefe/Brief.ZTD";
+    fs::create_directories(fs::path(doc).parent_path());
+    schreiben(doc, "gesichert");
+    fs::create_directories(dir / "Ablage");
+    const std::string archiv = (dir / "Ablage" / "Alpha.PSGPRJ").string();
+    project::YQZipCls zip;
+    ASSERT_TRUE(zip.CustraPrjSichernNach(prj("Alpha"), archiv));
+    schreiben(doc, "im Editor gespeichert");
+    documents::test::OtherEditor other(doc, "Polier Maier");
+    ASSERT_TRUE(other.took());
+
+    ui.select(frm.Lst, 0);  // Alpha
+    // Refused before a new name is asked for, or the deletion.
+    ui.answerMsgBox(forms::vbOK, "von Polier Maier auf dem Rechner");
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Umbenennen));
+    EXPECT_NE(ui.messageBoxes().back().text.find("das Projekt \"Alpha\" kann nicht umbenannt werden."),
+              std::string::npos);
+    ui.answerMsgBox(forms::vbOK, "das Projekt \"Alpha\" kann nicht gelöscht werden.");
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Loeschen));
+    ui.answerMsgBox(forms::vbOK, "das Projekt \"Alpha\" kann nicht überschrieben werden.");
+    EXPECT_FALSE(zip.CustraPrjEinlesenVon(archiv));
+    EXPECT_EQ(lesen(doc), "im Editor gespeichert");
+    EXPECT_TRUE(fs::exists(prj("Alpha.PSG")));
+    EXPECT_EQ(frm.Projekte(), (std::vector<std::string>{"Alpha", "Bau2"}));
+
+    other.leave();
+    ui.answerMsgBox(forms::vbYes, "Alpha");
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Loeschen));
+    EXPECT_FALSE(fs::exists(doc));
+    EXPECT_EQ(frm.Projekte(), (std::vector<std::string>{"Bau2"}));
 }
 
 } // namespace

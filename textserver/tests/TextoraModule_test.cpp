@@ -7,12 +7,15 @@
 #include "platform/base/Strings.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/cfb/CompoundFile.h"
+#include "platform/com/Activation.h"
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/registry/Registry.h"
 #include "textserver/TextoraBas.h"
 #include "textserver/TextoraCls.h"
 #include "textserver/TextoraFrm.h"
+#include "textserver/TextoraProxy.h"
+#include "textdoc/DokumentVermerk.h"
 #include "textserver/TextoraSlots.h"
 
 #include <gtest/gtest.h>
@@ -702,6 +705,67 @@ TEST_F(TextoraModuleDocuments, ClientSaveDocumentKeepsTheStoreNameTheEditorSaves
     EXPECT_TRUE(base::CBool(call("IsValidTextoraFile", SlotKind::Method, {Value(Variant(own))}).variant));
     EXPECT_NE(base::CLng(call("LoadDocument", SlotKind::Method, {Value(Variant(copy))}).variant), 0);
     EXPECT_EQ(base::CStr(get("Text")).substr(0, 9), "Fassung 1");
+}
+
+// A document open in the editor of another workstation (a real Textora
+// program of its own) and opened through this editor's Open dialog: the
+// user is asked first. Opened anyway, this editor's save after the other's
+// asks before it replaces the other's saved change, while the other has
+// it open and after it has left it; "No" keeps the other's file byte for
+// byte.
+TEST_F(TextoraModuleDocuments, TheOpenDialogAsksAboutADocumentOpenElsewhereAndTheLaterSaveAsksAgain)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_RUNTIME_DIR", tmp.path().c_str(), 1);
+    com::registerLocalServer(kTextoraProgId, kTextoraClsid, TEXTORA_PROGRAM);
+    const std::string path = tmp / "Brief.ZTD";
+    const auto bytes = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    proxy::TextoraCls other;
+    other.let("UseDocTemplate", Value(Variant(false)));
+    other.let("ShowSaveChangesMsg", Value(Variant(false)));
+    other.method("NewDoc", {Value(Variant(false)), Value(Variant(true))});
+    other.let("Text", Value(Variant("Erste Fassung")));
+    ASSERT_EQ(base::CLng(other.method("SaveDocument", {Value(Variant(path)), Value(Variant(std::int32_t{3}))}).variant), 1);
+    ASSERT_TRUE(documents::DokumentAndererInhaber(path));
+
+    let("UseDocTemplate", Variant(false));
+    let("ShowSaveChangesMsg", Variant(false));
+    call("NewDoc", SlotKind::Method);
+    let("Text", Variant("Eigener Entwurf"));
+    let("SaveMode", Variant(std::int32_t{2}));
+    forms::DialogRequest seen;
+    answer(forms::DialogKind::Open, path, 1, seen);
+    ui.answerMsgBox(forms::vbNo, "Das Dokument \u201EBrief.ZTD\u201C ist seit ");
+    EXPECT_EQ(Editor().OpenDocProc(), 0);
+    EXPECT_EQ(base::CStr(get("Text")).substr(0, 15), "Eigener Entwurf");
+    EXPECT_EQ(base::CStr(get("DocStoreName")), "");
+    answer(forms::DialogKind::Open, path, 1, seen);
+    ui.answerMsgBox(forms::vbYes, "Möchten Sie es trotzdem öffnen?");
+    ASSERT_NE(Editor().OpenDocProc(), 0);
+    EXPECT_EQ(base::CStr(get("Text")).substr(0, 13), "Erste Fassung");
+    ASSERT_EQ(base::CStr(get("DocStoreName")), path);
+
+    // The other saves its change first; this editor's save is asked about.
+    other.let("Text", Value(Variant("Fassung des anderen")));
+    ASSERT_EQ(base::CLng(other.method("SaveDocument", {Value(Variant(path)), Value(Variant(std::int32_t{3}))}).variant), 1);
+    const std::string theirs = bytes();
+    let("Text", Variant("Fassung von hier"));
+    ui.answerMsgBox(forms::vbNo, "geöffnet.\n\nMöchten Sie es trotzdem ersetzen?");
+    EXPECT_EQ(Editor().SaveDocProc(), 0);
+    EXPECT_EQ(bytes(), theirs);
+    // Left by the other editor, the file it changed still is asked about.
+    other.method("NewDoc", {Value(Variant(false)), Value(Variant(true))});
+    ASSERT_FALSE(documents::DokumentAndererInhaber(path));
+    ui.answerMsgBox(forms::vbNo, "wurde von einem anderen Programm geändert");
+    EXPECT_EQ(Editor().SaveDocProc(), 0);
+    EXPECT_EQ(bytes(), theirs);
+    ui.answerMsgBox(forms::vbYes, "wurde von einem anderen Programm geändert");
+    EXPECT_EQ(Editor().SaveDocProc(), 1);
+    EXPECT_NE(bytes(), theirs);
+    other.method("Quit", {Value(Variant(false)), Value(Variant(true))});
 }
 
 } // namespace
