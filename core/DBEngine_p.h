@@ -200,6 +200,10 @@ public:
     // The length the file will have: its own or the end of the last
     // pending byte, whichever is larger.
     virtual uint64_t laenge() const = 0;
+    // A write into the session that could not be made whole (a chain the
+    // user cancelled, a block file at its limit): the session's commit then
+    // writes nothing and raises this error. The first one counts.
+    virtual void scheitern(const base::RuntimeError& fehler) { (void)fehler; }
 };
 // The pending writes of a number, or null when no session is open on it.
 Schreibpuffer* schreibpuffer(int16_t nummer);
