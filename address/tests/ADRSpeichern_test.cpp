@@ -5,6 +5,7 @@
 // lock, and a master file replaced while open is not written.
 #include "AdressTestSupport.h"
 
+#include "address/XMLAdressen.h"
 #include "core/DB_Schreibhaken.h"
 #include "platform/base/Strings.h"
 #include "platform/base/testing/Kindprozess.h"
@@ -253,9 +254,10 @@ void auffüllen(const std::string& ordner, std::size_t k)
 
 // The disk filled to k bytes free for a range of k, then three addresses
 // saved with every chain longer (the class's own writes, as the address
-// window and the imports use them): after each save every address whole
-// new, or whole old with "… konnte nicht gespeichert werden: Datenträger
-// voll. Die Adresse ist unverändert."; never a mix, never a journal left.
+// window uses them): after each save every address whole new, or whole old
+// with "… konnte nicht gespeichert werden: Datenträger voll. Die Adresse
+// ist unverändert."; never a mix, never a journal left. Then the XML import
+// of twenty addresses on the same disk: each address it leaves is whole.
 TEST_F(SpeichernTest, AFullDiskLeavesEveryAddressWholeOldWithAMessageOrWholeNew)
 {
     // The store in its old version, laid out here.
@@ -264,6 +266,14 @@ TEST_F(SpeichernTest, AFullDiskLeavesEveryAddressWholeOldWithAMessageOrWholeNew)
     const std::string adrAlt = adrBytes(), adfAlt = adfBytes();
     const std::string voll = dir + "voll/";
     std::filesystem::create_directories(voll);
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Adressen Version=\"4.00\">\n";
+    for (int i = 1; i <= 20; ++i)
+        xml += "<Adresse><Adressdaten><MATCH>X" + std::to_string(10 + i) + "</MATCH><Nam1>Neu</Nam1></Adressdaten>"
+               "<Anmerkungen><Text>" + std::string(2000, char('a' + i % 26)) + "</Text></Anmerkungen></Adresse>\n";
+    xml += "</Adressen>\n";
+    const std::string xmlDatei = dir + "ein.xml";
+    adrtest::writeFile(xmlDatei, xml);
+    std::set<std::string> xmlAusgänge;
     std::set<std::string> ausgänge;
     bool namensraum = true;
     for (std::size_t k : {0u, 1000u, 4096u, 8192u, 12288u, 16384u, 24576u, 32768u, 49152u, 65536u, 131072u, 1048576u}) {
@@ -316,6 +326,54 @@ TEST_F(SpeichernTest, AFullDiskLeavesEveryAddressWholeOldWithAMessageOrWholeNew)
                 text += bild(leser, m) + "\n";
             leser.CloseADR();
             text += journalDa(voll) ? "journal\n" : "kein journal\n";
+            dateienSchliessen();
+
+            // The XML import of twenty new addresses with long notes into
+            // the old store on the same full disk: each address it leaves is
+            // whole (its note as imported, no damaged chain); none half.
+            adrtest::writeFile(voll + "STAMM___.ADR", adrAlt);
+            adrtest::writeFile(voll + "STAMM___.ADF", adfAlt);
+            if (ns) {
+                auffüllen(voll, k);
+            } else {
+                rlimit r2{rlim_t(adfAlt.size() + k), RLIM_INFINITY};
+                ::setrlimit(RLIMIT_FSIZE, &r2);
+            }
+            {
+                address::ADRV3Cls imp;
+                if (!imp.OpenADR(100))
+                    return 6;
+                address::XMLImportListen l;
+                try {
+                    imp.XML_ImportLauf(xmlDatei, true, true, false, l);
+                } catch (const base::RuntimeError&) {
+                    // refused by the full disk: what it left is checked below
+                }
+                imp.CloseADR();
+            }
+            dateienSchliessen();
+            std::filesystem::remove(voll + "fueller");
+            ::setrlimit(RLIMIT_FSIZE, &r);
+            const std::size_t boxenVorher = ui.messageBoxes().size();
+            address::ADRV3Cls x;
+            if (!x.OpenADR(102))
+                return 7;
+            int ganz = 0, halb = 0;
+            for (int i = 1; i <= 20; ++i) {
+                const std::string m = "X" + std::to_string(10 + i);
+                std::string such = m;
+                std::int32_t n = x.SucheADR(such, 0);
+                if (n <= 0)
+                    continue;
+                x.GetADR(n);
+                if (x.AnmTxt() == std::string(2000, char('a' + i % 26)))
+                    ++ganz;
+                else
+                    ++halb;
+            }
+            x.CloseADR();
+            const bool schaden = ui.messageBoxes().size() > boxenVorher;
+            text += "xml " + std::to_string(ganz) + " " + std::to_string(halb) + (schaden ? " schaden" : "") + "\n";
             adrtest::writeFile(bericht, text);
             return 0;
         });
@@ -328,7 +386,19 @@ TEST_F(SpeichernTest, AFullDiskLeavesEveryAddressWholeOldWithAMessageOrWholeNew)
             namensraum = false;
             z.erase(z.begin());
         }
-        ASSERT_EQ(z.size(), 2 * kAdressen.size() + 1);
+        ASSERT_EQ(z.size(), 2 * kAdressen.size() + 2);
+        // The import: every address it left whole, no damage shown.
+        {
+            std::istringstream x(z.back());
+            std::string wort, schaden;
+            int ganz = 0, halb = 0;
+            x >> wort >> ganz >> halb >> schaden;
+            EXPECT_EQ(wort, "xml");
+            EXPECT_EQ(halb, 0) << z.back();
+            EXPECT_EQ(schaden, "") << z.back();
+            xmlAusgänge.insert(ganz == 0 ? "keine" : ganz == 20 ? "alle" : "einige");
+            z.pop_back();
+        }
         for (std::size_t i = 0; i < kAdressen.size(); ++i) {
             SCOPED_TRACE(kAdressen[i]);
             const std::string& save = z[i];
@@ -353,6 +423,7 @@ TEST_F(SpeichernTest, AFullDiskLeavesEveryAddressWholeOldWithAMessageOrWholeNew)
         std::cout << "[ INFO     ] no user namespace here: the cases ran under a file size limit\n";
     // The range of k reaches from a disk where nothing fits to one where all does.
     EXPECT_EQ(ausgänge, (std::set<std::string>{"alt", "neu"}));
+    EXPECT_TRUE(xmlAusgänge.count("keine") && xmlAusgänge.count("alle")) << xmlAusgänge.size();
 }
 
 // A master file put in place by rename while the store is open (a backup
