@@ -478,6 +478,9 @@ std::int32_t ADRV3Cls::CopyADR(std::string& QuellMatch, std::string& ZielMatch)
     // error reaches the caller before anything is written.
     std::string lokal = core::DB_GetSatz(adrKan_, quelle, ADRSatzLaenge);
     core::SF_PutText(puffer(lokal), feld::Nr.offset, feld::Nr.breite, ZielMatch);
+    // The copied chains wait in the save's session and reach the file with
+    // the target's record, in one step (a full disk leaves neither).
+    speichernBeginnen();
 
     auto kopiere = [&](std::size_t offset, const char* art, std::int32_t kapazität) {
         std::int32_t start = core::SF_GetI32(daten(lokal), offset);
@@ -518,9 +521,13 @@ std::int32_t ADRV3Cls::CopyADR(std::string& QuellMatch, std::string& ZielMatch)
     core::SF_PutI32(puffer(lokal), offKetteOutlook, 0);
 
     std::string ziel = ZielMatch;
+    std::unique_ptr<core::DB_Schreibsitzung> ketten = std::move(speichern_);
     core::DB_Speichersperre sperre(adrKan_);
     const std::int32_t n = SucheADR(ziel, 0);
-    core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, lokal);
+    if (ketten)
+        ketten->Abschliessen({core::DB_Mitschrift{adrKan_, n, lokal}});
+    else
+        core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, lokal);
     GetIndexADR();
     return n;
 }

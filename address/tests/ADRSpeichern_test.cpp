@@ -460,3 +460,54 @@ TEST_F(AdressTest, ASaveIntoAMasterFileReplacedByRenameIsRefusedNamingTheFile)
     EXPECT_TRUE(b.PutADR());
     EXPECT_NE(adrBytes(), kopie);
 }
+
+// A copy of an address whose writes fail (as a full disk fails them) at
+// each write in turn: the copy raises the error and the target is as it
+// was, an empty address with no chains; once no write fails, it is the
+// source's whole copy under its own match code.
+TEST_F(SpeichernTest, ACopyRefusedAtAnyWriteLeavesTheTargetAsItWas)
+{
+    std::vector<std::string> alt;
+    altAnlegen(alt);
+    auto& a = open();
+    add("ZIEL");
+    a.CloseADR();
+    adr.reset();
+    dateienSchliessen();
+    const std::string adrAlt = adrBytes(), adfAlt = adfBytes();
+    bool durch = false;
+    int gescheitert = 0;
+    for (int n = 1; n <= 30 && !durch; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " fails");
+        adrtest::writeFile(dir + "STAMM___.ADR", adrAlt);
+        adrtest::writeFile(dir + "STAMM___.ADF", adfAlt);
+        auto& w = open();
+        core::DB_SetzeSchreibhaken([n, k = 0]() mutable {
+            if (++k == n)
+                throw base::RuntimeError(61, {}, "voll");
+        });
+        std::string q = "BBB", z = "ZIEL";
+        const int fehler = adrtest::errorOf([&] { w.CopyADR(q, z); });
+        core::DB_SetzeSchreibhaken({});
+        w.CloseADR();
+        adr.reset();
+        dateienSchliessen();
+        address::ADRV3Cls r;
+        ASSERT_TRUE(r.OpenADR(102));
+        const std::string b = bild(r, "ZIEL");
+        r.CloseADR();
+        dateienSchliessen();
+        if (fehler == 0) {
+            durch = true;
+            EXPECT_EQ(b.substr(b.find('|')), alt[1].substr(alt[1].find('|')));
+            continue;
+        }
+        ++gescheitert;
+        EXPECT_EQ(fehler, 61);
+        EXPECT_EQ(adrBytes(), adrAlt);
+        EXPECT_EQ(adfBytes(), adfAlt);
+        EXPECT_EQ(b, "|" + std::string("|P0|K0"));
+    }
+    EXPECT_TRUE(durch);
+    EXPECT_GE(gescheitert, 3);
+}
