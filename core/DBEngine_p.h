@@ -261,6 +261,10 @@ void unterbrocheneSortierungAbschliessen(const std::string& fileName);
 // tries again after waiting for another process's lock (which may have
 // gone with its process, half way through writing a copy over the file).
 void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer);
+// True while this process holds the store lock of the number (taken
+// through DB_Speichersperre): no other process writes a journal beside the
+// file meanwhile, and the one found as the lock was taken is gone.
+bool speichersperreGehalten(int16_t nummer);
 // The same before a record read: no look beside the file while the
 // folder's watch saw no sort copy made or left there since this number
 // last looked (sortKopieVielleicht), so a walk pays at most one question to

@@ -2522,7 +2522,8 @@ bool sortierungAmKanalAbschliessen(int16_t nummer, bool beiMeldung)
 {
     if (schreibpuffer(nummer))
         return false;  // a session reads and writes its own bytes
-    if (!beiMeldung && files::isOpen(nummer))
+    // Under the store lock the journal was looked for as it was taken.
+    if (!beiMeldung && files::isOpen(nummer) && !speichersperreGehalten(nummer))
         rueckrollJournalAbwickeln(files::openPath(nummer));
     if (beiMeldung) {
         const uint64_t oeffnung = files::openSerial(nummer);

@@ -72,6 +72,15 @@ DB_Speichersperre::DB_Speichersperre(int16_t channel) : channel_(channel)
     ++t;
 }
 
+namespace dbengine {
+
+bool speichersperreGehalten(int16_t nummer)
+{
+    return nummer >= 1 && nummer < int16_t(tiefe().size()) && tiefe()[std::size_t(nummer)] > 0;
+}
+
+} // namespace dbengine
+
 DB_Speichersperre::~DB_Speichersperre()
 {
     int& t = tiefe()[std::size_t(channel_)];
