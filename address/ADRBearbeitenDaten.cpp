@@ -310,10 +310,10 @@ void ADRBearbeitenFrm::StoreADR()
     if (Seite() == 4)
         wAdrCellEditor(2);
     ADRV3Cls& a = *cADR_;
-    // Changed chains go into new blocks (as every chain write of the class
-    // does), so that a store cut short leaves the address on file as it
+    // Changed chains reach the file with the record, in one step (PutADR),
+    // so that a store cut short or refused leaves the address on file as it
     // was: old record, old chains. Without the lock the record is not
-    // written, so the chains handed over reach no address on file.
+    // written, and the chains handed over reach no address on file.
     const bool schreibtSatz = HältSperre();
     if (schreibtSatz)
         a.KettenNeuSchreiben();
@@ -440,6 +440,8 @@ void ADRBearbeitenFrm::StoreADR()
         a.setLockFlg("");
         a.PutADR();
         a.BearbeitungFreigeben();
+    } else {
+        a.KettenOhneSatzSchreiben();
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "address/ADRV3Cls_p.h"
 #include "core/DB_SatzIO.h"
+#include "core/DB_Schreibsitzung.h"
+#include "core/DB_Speichersperre.h"
 #include "core/FolgedatenBlock.h"
 #include "core/SatzFeld.h"
 #include "lang/MessageBoxLink.h"
@@ -12,6 +14,7 @@
 #include "platform/base/Strings.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace address {
 
@@ -61,6 +64,12 @@ void ADRV3Cls::PutBRA(const Tabelle<3>& Branchen)
         setze(56, 200, Branchen[std::size_t(i)][3]);
         einträge[std::size_t(i)] = std::move(e);
     }
+    // The chain and record 2 reach the files in one step, through the
+    // engine's rollback journal: a full disk or a death on the way leaves
+    // the directory on file as it was.
+    std::unique_ptr<core::DB_Schreibsitzung> sitzung;
+    if (!core::DB_SchreibsitzungOffen(adfKan_))
+        sitzung = std::make_unique<core::DB_Schreibsitzung>(adfKan_);
     bool wasOpen = true;
     std::int16_t anzahl = n;
     core::DB_Folgedaten(2, adfDatei_, BranchenDatenLaenge, "B", "", adfKan_, adfInd_, einträge, braBlockNr_, anzahl,
@@ -70,9 +79,13 @@ void ADRV3Cls::PutBRA(const Tabelle<3>& Branchen)
     core::SF_PutI32(p, 0, n > 0 ? braBlockNr_[1] : 0);
     core::SF_PutI16(p, 4, n);
     // Bytes 768..895 of record 2 are not the directory's: they stay.
+    core::DB_Speichersperre sperre(adrKan_);
     std::string zwei = core::DB_GetSatz(adrKan_, 2, ADRSatzLaenge);
     zwei.replace(0, BranchenKopfLaenge, kopf);
-    core::DB_PutSatz(adrKan_, 2, ADRSatzLaenge, zwei);
+    if (sitzung)
+        sitzung->Abschliessen({core::DB_Mitschrift{adrKan_, 2, zwei}});
+    else
+        core::DB_PutSatz(adrKan_, 2, ADRSatzLaenge, zwei);
     BRAVerzInit();
 }
 

@@ -52,7 +52,7 @@ ADRV3Cls::ADRV3Cls()
 }
 
 // The owner closes the files with CloseADR before releasing the instance.
-ADRV3Cls::~ADRV3Cls() = default;
+ADRV3Cls::~ADRV3Cls() { speichern_.reset(); }
 
 bool ADRV3Cls::OpenADR(std::int16_t AccessMode)
 {
@@ -99,6 +99,9 @@ void ADRV3Cls::GetADR(std::int32_t& SatzNr)
         SatzNr = ADRErsterSatz;
     if (SatzNr > ind_)
         SatzNr = ind_;
+    // Another record: what a save of the last one collected and did not
+    // write goes.
+    speichern_.reset();
     // Read beside the current record, which a failed read leaves whole;
     // the two strings swap their room, so a walk allocates nothing.
     core::DB_GetSatz(adrKan_, SatzNr, ADRSatzLaenge, gelesen_);
@@ -187,6 +190,7 @@ bool ADRV3Cls::Lauf::blockLesen()
 
 bool ADRV3Cls::Lauf::Weiter()
 {
+    adr_.speichern_.reset();  // a save of the last address not written goes
     fenster_.Fortsetzen();
     if (fertig_)
         return false;
@@ -214,26 +218,58 @@ bool ADRV3Cls::Lauf::Weiter()
 
 void ADRV3Cls::Lauf::Aussetzen() noexcept { fenster_.Aussetzen(); }
 
-void ADRV3Cls::PutADR()
+bool ADRV3Cls::PutADR()
 {
     std::string nr = Nr();
-    {
+    // The chains of this save, written with the record in one step.
+    std::unique_ptr<core::DB_Schreibsitzung> ketten = std::move(speichern_);
+    try {
         // Found and written under the store lock: no insert of another
         // process moves the record between the search and the write.
         core::DB_Speichersperre sperre(adrKan_);
         const std::int32_t n = SucheADR(nr, 0);
         if (n > 0) {
             if (!fileReadOnly_) {
-                core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
+                if (ketten)
+                    ketten->Abschliessen({core::DB_Mitschrift{adrKan_, n, satz_}});
+                else
+                    core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
                 // Written without a soft lock (an editor storing releases
                 // it so): this process's holder note goes with the lock.
                 if (base::Trim(LockFlg()).empty())
                     core::DB_InhaberEntfernen(sperrVermerk(base::RTrim(nr)));
             }
-            return;
+            return !fileReadOnly_;
         }
+    } catch (const base::RuntimeError& e) {
+        lang::showMessageBox("Die Adresse " + base::Trim(nr) + " konnte nicht gespeichert werden: " +
+                                 (e.description().empty() ? base::errorDescription(e.number()) : e.description()) +
+                                 ". Die Adresse ist unverändert.",
+                             lang::vbCritical, lang::Sprache().ResS(780));
+        return false;
     }
     lang::Sprache().MyMsgBox(780, 32195, lang::vbCritical, base::Variant(base::Trim(nr)));
+    return false;
+}
+
+void ADRV3Cls::SpeichernVerwerfen() noexcept { speichern_.reset(); }
+
+void ADRV3Cls::KettenOhneSatzSchreiben() noexcept
+{
+    std::unique_ptr<core::DB_Schreibsitzung> ketten = std::move(speichern_);
+    if (!ketten)
+        return;
+    try {
+        ketten->Abschliessen();
+    } catch (const base::RuntimeError&) {
+        // Nothing of it reached the file; the address on file is as it was.
+    }
+}
+
+void ADRV3Cls::speichernBeginnen()
+{
+    if (!speichern_ && adfKan_ >= 1 && !core::DB_SchreibsitzungOffen(adfKan_))
+        speichern_ = std::make_unique<core::DB_Schreibsitzung>(adfKan_);
 }
 
 void ADRV3Cls::LockADR(std::int32_t SatzNr, std::string& LockFlag)
@@ -491,6 +527,9 @@ std::int32_t ADRV3Cls::CopyADR(std::string& QuellMatch, std::string& ZielMatch)
         lokal = core::DB_GetSatz(adrKan_, quelle, ADRSatzLaenge);
     }
     core::SF_PutText(puffer(lokal), feld::Nr.offset, feld::Nr.breite, ZielMatch);
+    // The copied chains wait in the save's session and reach the file with
+    // the target's record, in one step (a full disk leaves neither).
+    speichernBeginnen();
 
     auto kopiere = [&](std::size_t offset, const char* art, std::int32_t kapazität) {
         std::int32_t start = core::SF_GetI32(daten(lokal), offset);
@@ -531,9 +570,13 @@ std::int32_t ADRV3Cls::CopyADR(std::string& QuellMatch, std::string& ZielMatch)
     core::SF_PutI32(puffer(lokal), offKetteOutlook, 0);
 
     std::string ziel = ZielMatch;
+    std::unique_ptr<core::DB_Schreibsitzung> ketten = std::move(speichern_);
     core::DB_Speichersperre sperre(adrKan_);
     const std::int32_t n = SucheADR(ziel, 0);
-    core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, lokal);
+    if (ketten)
+        ketten->Abschliessen({core::DB_Mitschrift{adrKan_, n, lokal}});
+    else
+        core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, lokal);
     GetIndexADR();
     return n;
 }
@@ -570,6 +613,7 @@ bool ADRV3Cls::BearbeitungBeansprucht() const { return anspruch_ && *anspruch_ =
 
 void ADRV3Cls::CloseADR()
 {
+    speichern_.reset();
     BearbeitungFreigeben();
     core::DB_Close(adrKan_, adrKanWasOpen_);
     core::DB_Close(adfKan_, adfKanWasOpen_);

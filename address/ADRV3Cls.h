@@ -40,12 +40,14 @@
 
 #include "address/ADRSatz.h"
 #include "core/DB_Kettenfenster.h"
+#include "core/DB_Schreibsitzung.h"
 #include "core/TextoraVar.h"
 #include "platform/base/Variant.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -158,7 +160,19 @@ public:
     // when FileReadOnly; message 32195 when the match code is not in the file.
     // A record written without a soft lock takes this process's holder note
     // (.lock~) away with it: a released lock leaves no note behind.
-    void PutADR();
+    // The chains written since the last read of a record (the Put and text
+    // writes below) wait in a write session of the block file and reach it
+    // with the record, in one step through the engine's rollback journal:
+    // the address on file is whole new, or, when the save cannot be
+    // completed (a full disk), whole old, and the user is told that it was
+    // not saved and why. False when it was not written.
+    bool PutADR();
+    // Drops the chains written since the last read without writing them.
+    void SpeichernVerwerfen() noexcept;
+    // Writes the chains written since the last read without the record (a
+    // store that may not write it): they reach no address on file, and this
+    // instance reads them back. A write that fails is dropped.
+    void KettenOhneSatzSchreiben() noexcept;
     // Soft lock: with a non-empty (trimmed) LockFlag, LockFlg = it and the
     // record is written (unless FileReadOnly) where the current match code
     // stands now (SatzNr while it still holds it), under the store lock. A
@@ -575,6 +589,13 @@ private:
     std::int32_t ketteStart(std::size_t offset) const;
     void setKetteStart(std::size_t offset, std::int32_t start);
     std::string eigentümer() const;
+    // Before a chain write: opens the write session of the block file that
+    // the chains of this save collect in, unless one is open on it already
+    // (an import's own).
+    void speichernBeginnen();
+    // The block list for a chain write: emptied (new blocks), with the
+    // save's session open.
+    void eigeneBlöcke(std::vector<std::int32_t>& blöcke);
     // Writes LockFlag into the record of the current match code where the
     // file holds no lock there, LockFlag's own or bisher's (see LockADR),
     // and the holder note beside the file; false, with the file's holder in
@@ -586,6 +607,8 @@ private:
     const std::pair<std::string, std::string>* branche(const std::string& schlüssel) const;
     void leseEinträge(const std::string& art, std::int32_t start, std::int32_t kapazität,
                       std::vector<std::int32_t>& blöcke, std::vector<std::string>& einträge, std::int16_t& anzahl);
+    // Writes anzahl entries as a new chain of kind art into the save's
+    // session; blöcke[1] is its start afterwards.
     void schreibeEinträge(const std::string& art, std::vector<std::int32_t>& blöcke,
                           std::vector<std::string>& einträge, std::int16_t anzahl);
     std::string leseText(const std::string& art, std::int32_t start, std::vector<std::int32_t>& blöcke);
@@ -619,6 +642,9 @@ private:
     std::int32_t adfInd_ = 0;
     bool adfKanWasOpen_ = false;
     bool fileReadOnly_ = false;
+    // The write session of the block file that the chains of a save collect
+    // in until PutADR (null: none of this class's).
+    std::unique_ptr<core::DB_Schreibsitzung> speichern_;
     std::int16_t adbKan_ = 0;  // STAMM___.ADB
     std::int32_t adbInd_ = 0;
     bool adbKanWasOpen_ = false;

@@ -4,10 +4,12 @@
 //
 // Each kind keeps the block list of its last read (or reset); a write needs
 // one, but never goes over the blocks it names: every chain is written into
-// new blocks, and only the record written afterwards (PutADR) points to it,
-// so that a write cut short at any point leaves the address on file whole,
-// old record with old chains. Entries are held as their 363-byte block
-// images (ANSI), so bytes the class does not know (reserves) travel
+// new blocks, into the write session of the save, which PutADR commits with
+// the record through the engine's rollback journal, so that a save cut
+// short at any point, or refused by a full disk, leaves the address on file
+// whole, old record with old chains, and a reader that read the record
+// before finds its chains unchanged. Entries are held as their 363-byte
+// block images (ANSI), so bytes the class does not know (reserves) travel
 // unchanged.
 #include "address/ADRV3Cls.h"
 
@@ -103,17 +105,24 @@ void leseEinträgeVon(const std::string& datei, std::int16_t& kanal, std::int32_
 
 void neueKette(std::vector<std::int32_t>& blöcke) { std::fill(blöcke.begin(), blöcke.end(), 0); }
 
-void schreibeEinträgeVon(const std::string& datei, std::int16_t& kanal, std::int32_t& letzterBlock,
-                         const std::string& art, const std::string& owner, std::vector<std::int32_t>& blöcke,
-                         std::vector<std::string>& einträge, std::int16_t anzahl)
+void schreibeEinträgeÜber(const std::string& datei, std::int16_t& kanal, std::int32_t& letzterBlock,
+                          const std::string& art, const std::string& owner, std::vector<std::int32_t>& blöcke,
+                          std::vector<std::string>& einträge, std::int16_t anzahl)
 {
-    neueKette(blöcke);
     if (blöcke.size() < std::size_t(anzahl) + 2)
         blöcke.resize(std::size_t(anzahl) + 2, 0);
     bool wasOpen = true;
     core::DB_Folgedaten(2, datei, ADFDatenLaenge, art, owner, kanal, letzterBlock, einträge, blöcke, anzahl, wasOpen);
     if (anzahl == 0)
         blöcke[1] = 0;
+}
+
+void schreibeEinträgeVon(const std::string& datei, std::int16_t& kanal, std::int32_t& letzterBlock,
+                         const std::string& art, const std::string& owner, std::vector<std::int32_t>& blöcke,
+                         std::vector<std::string>& einträge, std::int16_t anzahl)
+{
+    neueKette(blöcke);
+    schreibeEinträgeÜber(datei, kanal, letzterBlock, art, owner, blöcke, einträge, anzahl);
 }
 
 void ADRV3Cls::leseEinträge(const std::string& art, std::int32_t start, std::int32_t kapazität,
@@ -123,10 +132,23 @@ void ADRV3Cls::leseEinträge(const std::string& art, std::int32_t start, std::in
     leseEinträgeVon(adfDatei_, adfKan_, adfInd_, art, eigentümer(), start, kapazität, blöcke, einträge, anzahl);
 }
 
+void ADRV3Cls::eigeneBlöcke(std::vector<std::int32_t>& blöcke)
+{
+    // New blocks for every chain: a reader of another process that has read
+    // the record before the save still finds the chains it points to as
+    // they were. The chains of a save wait in its write session and reach
+    // the file with the record (PutADR).
+    neueKette(blöcke);
+    speichernBeginnen();
+}
+
 void ADRV3Cls::schreibeEinträge(const std::string& art, std::vector<std::int32_t>& blöcke,
                                 std::vector<std::string>& einträge, std::int16_t anzahl)
 {
-    schreibeEinträgeVon(adfDatei_, adfKan_, adfInd_, art, eigentümer(), blöcke, einträge, anzahl);
+    if (blöcke.size() < std::size_t(anzahl) + 2)
+        blöcke.resize(std::size_t(anzahl) + 2, 0);
+    eigeneBlöcke(blöcke);
+    schreibeEinträgeÜber(adfDatei_, adfKan_, adfInd_, art, eigentümer(), blöcke, einträge, anzahl);
 }
 
 std::string ADRV3Cls::leseText(const std::string& art, std::int32_t start, std::vector<std::int32_t>& blöcke)
@@ -142,7 +164,7 @@ std::int32_t ADRV3Cls::schreibeText(const std::string& art, std::vector<std::int
                                     const std::string& text, std::int32_t bisher)
 {
     std::string ansi = base::toAnsi(text);
-    neueKette(blöcke);
+    eigeneBlöcke(blöcke);
     core::DB_FolgeText(2, ADFDatenLaenge, art, eigentümer(), adfKan_, adfInd_, blöcke, ansi, 32);
     if (blöcke.size() > 1 && blöcke[1] == -1) {
         // Refused as too long (the engine has said so): the stored text

@@ -175,16 +175,6 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
     // addresses, since it keeps other writers of the block file waiting.
     std::optional<core::DB_Schreibsitzung> kettenSitzung;
     std::size_t adressenInSitzung = 0;
-    const auto kettenAbschliessen = [&] {
-        adressenInSitzung = 0;
-        if (!kettenSitzung)
-            return;
-        struct Ende {
-            std::optional<core::DB_Schreibsitzung>& sitzung;
-            ~Ende() { sitzung.reset(); }  // ended also when the writes fail
-        } ende{kettenSitzung};
-        kettenSitzung->Abschliessen();
-    };
 
     // New addresses whose chains are written and whose records wait to be
     // added in one pass; found again by their match code.
@@ -200,6 +190,29 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
     std::string neueSätze;
     std::vector<std::string> neueCodes;
     std::unordered_map<std::string, std::size_t> vorgemerkt;
+    // The waiting records whose chains have reached the file.
+    std::size_t kettenDa = 0;
+    const auto kettenAbschliessen = [&] {
+        adressenInSitzung = 0;
+        if (!kettenSitzung)
+            return;
+        struct Ende {
+            std::optional<core::DB_Schreibsitzung>& sitzung;
+            ~Ende() { sitzung.reset(); }  // ended also when the writes fail
+        } ende{kettenSitzung};
+        try {
+            kettenSitzung->Abschliessen();
+        } catch (...) {
+            // Nothing of the session reached the file (a full disk): the
+            // waiting records that point into it are not added.
+            for (std::size_t k = kettenDa; k < neueCodes.size(); ++k)
+                vorgemerkt.erase(neueCodes[k]);
+            neueCodes.resize(kettenDa);
+            neueSätze.resize(kettenDa * ADRSatzLaenge);
+            throw;
+        }
+        kettenDa = neueCodes.size();
+    };
     const std::function<void()> neueEinfügen = [&] {
         kettenAbschliessen();  // the records point into the chains
         if (neueSätze.empty())
@@ -210,6 +223,7 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
         neueSätze.clear();
         codes.swap(neueCodes);
         vorgemerkt.clear();
+        kettenDa = 0;
         std::vector<bool> drin;
         {
             core::DB_Speichersperre sperre(adrKan_);
@@ -590,6 +604,7 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
             kettenAbschliessen();
         if (wartend != vorgemerkt.end()) {
             neueSätze.replace(wartend->second * ADRSatzLaenge, ADRSatzLaenge, satz_);  // added again: the later one wins
+            kettenDa = std::min(kettenDa, wartend->second);  // it points into the session now
         } else if (satzNr == 0) {
             vorgemerkt.emplace(code, neueCodes.size());
             neueSätze += satz_;

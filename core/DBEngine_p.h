@@ -200,6 +200,10 @@ public:
     // The length the file will have: its own or the end of the last
     // pending byte, whichever is larger.
     virtual uint64_t laenge() const = 0;
+    // A write into the session that could not be made whole (a chain the
+    // user cancelled, a block file at its limit): the session's commit then
+    // writes nothing and raises this error. The first one counts.
+    virtual void scheitern(const base::RuntimeError& fehler) { (void)fehler; }
 };
 // The pending writes of a number, or null when no session is open on it.
 Schreibpuffer* schreibpuffer(int16_t nummer);
@@ -257,6 +261,10 @@ void unterbrocheneSortierungAbschliessen(const std::string& fileName);
 // tries again after waiting for another process's lock (which may have
 // gone with its process, half way through writing a copy over the file).
 void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer);
+// True while this process holds the store lock of the number (taken
+// through DB_Speichersperre): no other process writes a journal beside the
+// file meanwhile, and the one found as the lock was taken is gone.
+bool speichersperreGehalten(int16_t nummer);
 // The same before a record read: no look beside the file while the
 // folder's watch saw no sort copy made or left there since this number
 // last looked (sortKopieVielleicht), so a walk pays at most one question to

@@ -4,6 +4,7 @@
 #include "core/DB_Datei.h"
 
 #include "core/DBEngine_p.h"
+#include "core/DB_Beiseite_p.h"
 #include "core/DBKanal.h"
 #include "core/DBKopfSatz.h"
 #include "core/DB_Inhaber.h"
@@ -290,6 +291,7 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
     // A sort of the file that a process left unfinished is completed (or
     // undone) before anyone reads the file.
     if (!step([&] {
+            dbengine::rueckrollJournalAbwickeln(name);
             dbengine::verschiebungAbschliessen(name);
             dbengine::unterbrocheneSortierungAbschliessen(name);
         }))
@@ -554,9 +556,22 @@ bool DB_NichtLeerPruefen(const std::string& name)
     dbengine::fehlerKontext() = "DB_Open | " + name;
     return dbengine::wiederholbar("1101", [&] {
                std::error_code ec;
-               const auto size = std::filesystem::file_size(name, ec);
-               if (ec)
-                   return;  // missing: DB_Open decides
+               auto size = std::filesystem::file_size(name, ec);
+               if (ec) {
+                   // Under another case of its name it is there; missing, it
+                   // lost its records as an emptied file did.
+                   files::FileHandle h;
+                   try {
+                       h = files::FileHandle(name, files::Access::Read, files::Disposition::OpenExisting);
+                   } catch (const base::RuntimeError& e) {
+                       if (e.number() != 53)
+                           throw;
+                       throw base::RuntimeError(63, {}, name + ": fehlt, die Satzdatei hat ihre Saetze verloren");
+                   }
+                   size = h.length();
+                   if (size > 0)
+                       return;
+               }
                if (size == 0 || nurNullBytes(name, int64_t(size)))
                    throw base::RuntimeError(63, {}, name + ": " + std::to_string(size) +
                                                         (size == 0 ? " Bytes" : " Bytes, nur NUL") +

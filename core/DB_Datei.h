@@ -52,7 +52,9 @@ extern int16_t glPKVSatzLaenge;
 // is left as it is (an LV file even when empty). Mode 999 does the
 // creation but opens nothing and returns channel 0. A sort of the file that
 // a process left unfinished is finished from its copy, or undone, first
-// (see DB_ShellSort).
+// (see DB_ShellSort). Before that, a save that a process left in the middle
+// of its commit (a rollback journal <file>.journal~ beside the file, see
+// DB_Schreibsitzung.h) is rolled back.
 void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& lastRecord, bool& wasOpen);
 
 // Closes a channel that this opener opened (wasOpen False): clears its
@@ -87,8 +89,9 @@ bool DB_KopfPruefen(int16_t channel);
 // 0 bytes or of NUL bytes only for a creation cut short and writes a new
 // header over it: such a file lost its records and is damage. Damage shows
 // the engine's error dialog (error 63, the file named, buttons "1101"):
-// retry checks again, cancel gives False; the file is not touched. True
-// for any other file, a missing one included.
+// retry checks again, cancel gives False; the file is not touched. A
+// missing file lost its records too and is damage likewise (nothing is
+// created). True for any other file.
 bool DB_NichtLeerPruefen(const std::string& name);
 
 // True when the block file at name counts blocks in use in its header (its

@@ -7,6 +7,7 @@
 #include "core/DB_Satz.h"
 
 #include "core/DBEngine_p.h"
+#include "core/DB_Beiseite_p.h"
 #include "core/DBKanal.h"
 #include "core/DBKopfSatz.h"
 #include "core/DB_Datei.h"
@@ -39,6 +40,16 @@ std::array<char, 220> gLohnSatz{};
 std::array<char, 220> gMaterialSatz{};
 std::array<char, 220> gGeraetSatz{};
 std::array<char, 220> gSatzart4{};
+
+using dbengine::beiseiteHalten;
+using dbengine::entferneGehalten;
+using dbengine::entferneKopie;
+using dbengine::getU64;
+using dbengine::journalDesBesitzers;
+using dbengine::legeGehaltenAn;
+using dbengine::nochUnterSeinemNamen;
+using dbengine::Pruefsumme;
+using dbengine::putU64;
 
 namespace {
 
@@ -373,132 +384,6 @@ void dateiBisSatz(int16_t nummer, int32_t n, int64_t recordLength)
         dbengine::schreibeBytes(nummer, uint64_t(ende - 1), "", 1);
 }
 
-// A checksum of a stream of bytes, fed in pieces of any size: four 64-bit
-// lanes over blocks of 32 bytes (multiply, rotate), the tail and the length
-// folded in at the end. The same bytes give the same value however they
-// were cut.
-class Pruefsumme {
-public:
-    void add(const char* p, std::size_t n)
-    {
-        gesamt_ += n;
-        if (restN_ > 0) {
-            std::size_t take = std::min(n, sizeof rest_ - restN_);
-            std::memcpy(rest_ + restN_, p, take);
-            restN_ += take;
-            p += take;
-            n -= take;
-            if (restN_ < sizeof rest_)
-                return;
-            block(rest_);
-            restN_ = 0;
-        }
-        for (; n >= 32; p += 32, n -= 32)
-            block(p);
-        std::memcpy(rest_, p, n);
-        restN_ = n;
-    }
-    uint64_t wert() const
-    {
-        uint64_t h = rotl(v_[0], 1) + rotl(v_[1], 7) + rotl(v_[2], 12) + rotl(v_[3], 18);
-        for (uint64_t v : v_)
-            h = (h ^ runde(0, v)) * kP1 + kP4;
-        h += gesamt_;
-        for (std::size_t i = 0; i < restN_; ++i)
-            h = rotl(h ^ (static_cast<unsigned char>(rest_[i]) * kP5), 11) * kP1;
-        h ^= h >> 33;
-        h *= kP2;
-        h ^= h >> 29;
-        h *= kP3;
-        return h ^ (h >> 32);
-    }
-
-private:
-    static constexpr uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full, kP3 = 0x165667B19E3779F9ull,
-                              kP4 = 0x85EBCA77C2B2AE63ull, kP5 = 0x27D4EB2F165667C5ull;
-    static uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
-    static uint64_t runde(uint64_t acc, uint64_t w) { return rotl(acc + w * kP2, 31) * kP1; }
-    // The four little-endian words of a block, each into its lane.
-    void block(const char* p)
-    {
-        for (int i = 0; i < 4; ++i)
-            v_[i] = runde(v_[i], leU64(p + 8 * i));
-    }
-    static uint64_t leU64(const char* p)
-    {
-        uint64_t w = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&w, p, 8);  // one load instead of eight bytes shifted in
-        } else {
-            for (int j = 7; j >= 0; --j)
-                w = (w << 8) | static_cast<unsigned char>(p[j]);
-        }
-        return w;
-    }
-    uint64_t v_[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
-    char rest_[32] = {};
-    std::size_t restN_ = 0;
-    uint64_t gesamt_ = 0;
-};
-
-void putU64(char* p, uint64_t v)
-{
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-uint64_t getU64(const char* p)
-{
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | static_cast<uint8_t>(p[i]);
-    return v;
-}
-
-// Removes a file of the engine's own (a sort copy, a move journal).
-void entferneKopie(const std::string& pfad)
-{
-    if (dbengine::vorDemSchreiben)
-        dbengine::vorDemSchreiben();
-    std::error_code ec;
-    std::filesystem::remove(pfad, ec);
-    if (ec)
-        throw base::RuntimeError(75, {}, "Kill " + pfad + ": " + ec.message());
-}
-
-// Makes a file of the engine's own (a sort copy, a move journal) at pfad,
-// held against every other handle already when it takes that name: it is
-// made under another name and renamed. A DB_Open beside the running
-// operation then never finds the file unheld (it would take it for a dead
-// process's and hold it, and the operation would be refused). The caller
-// keeps other operations on the file out meanwhile.
-files::FileHandle legeGehaltenAn(const std::string& pfad)
-{
-    const std::string neu = pfad + ".neu";
-    files::FileHandle h(neu, files::Access::ReadWrite, files::Disposition::CreateAlways, files::Share::DenyReadWrite);
-    std::error_code ec;
-    std::filesystem::rename(neu, pfad, ec);
-    if (ec) {
-        h.close();
-        std::filesystem::remove(neu, ec);
-        throw base::RuntimeError(75, {}, "Name " + pfad);
-    }
-    return h;
-}
-
-// Removes such a file while still holding it, for the same reason, and lets
-// go of it afterwards, also when the removal fails.
-void entferneGehalten(files::FileHandle& h, const std::string& pfad)
-{
-    try {
-        entferneKopie(pfad);
-    } catch (...) {
-        h.close();
-        throw;
-    }
-    h.close();
-}
-
 // ---- the move journal ----------------------------------------------------------
 //
 // A record move (an insert's gap, a delete) goes through a journal beside
@@ -788,14 +673,6 @@ void abschliessen(MoveDatei& d, files::FileHandle&& journal, const std::string& 
     MoveJournal j;
     j.fortsetzen(std::move(journal), pfad, best.seq, datei);
     bewege(d, j, best.v, hoch ? best.s : best.s + best.chunk.size(), true);
-}
-
-// True when the journal belongs to the owner of the file it lies beside (a
-// journal someone else put there is not followed).
-bool journalDesBesitzers(const files::FileHandle& journal, uid_t dateiBesitzer)
-{
-    struct stat b {};
-    return ::fstat(journal.nativeHandle(), &b) == 0 && b.st_uid == dateiBesitzer;
 }
 
 // Finishes, through d, a move whose write failed in this process, from its
@@ -2475,31 +2352,6 @@ uint64_t sortSpeicherBudget()
 
 namespace {
 
-// Holds what lies at pfad beside a record file (a journal, a sort copy)
-// against every other handle: false when its operation still holds it, or
-// has removed it just now.
-bool beiseiteHalten(const std::string& pfad, files::Access zugriff, files::FileHandle& beiseite)
-{
-    try {
-        beiseite = files::FileHandle(pfad, zugriff, files::Disposition::OpenExisting, files::Share::DenyReadWrite);
-    } catch (const base::RuntimeError& e) {
-        if (e.number() == 70 || e.number() == 53)
-            return false;
-        throw;
-    }
-    return true;
-}
-
-// An operation removes what it made before it lets go of it: held but no
-// longer under its name, it was let go of by an operation that ended just
-// now.
-bool nochUnterSeinemNamen(const files::FileHandle& gehalten, const std::string& pfad)
-{
-    struct stat h {}, amPfad {};
-    return ::fstat(gehalten.nativeHandle(), &h) == 0 && h.st_nlink != 0 && ::stat(pfad.c_str(), &amPfad) == 0 &&
-           amPfad.st_ino == h.st_ino && amPfad.st_dev == h.st_dev;
-}
-
 // Opens a record file and the journal or sort copy at pfad beside it, to
 // finish what a process left. False when there is nothing to finish here:
 // nothing lies beside it; a running operation holds both, or another handle
@@ -2670,6 +2522,9 @@ bool sortierungAmKanalAbschliessen(int16_t nummer, bool beiMeldung)
 {
     if (schreibpuffer(nummer))
         return false;  // a session reads and writes its own bytes
+    // Under the store lock the journal was looked for as it was taken.
+    if (!beiMeldung && files::isOpen(nummer) && !speichersperreGehalten(nummer))
+        rueckrollJournalAbwickeln(files::openPath(nummer));
     if (beiMeldung) {
         const uint64_t oeffnung = files::openSerial(nummer);
         if (oeffnung == 0 || !sortKopieVielleicht(nummer, oeffnung))

@@ -3,11 +3,14 @@
 
 #include "core/DBEngine_p.h"
 #include "core/DBKanal.h"
+#include "core/DB_Beiseite_p.h"
+#include "core/DB_SatzIO.h"
 #include "platform/base/Error.h"
 #include "platform/files/FileNumbers.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,13 @@ public:
 
     uint64_t laenge() const override { return laenge_; }
 
+    void scheitern(const base::RuntimeError& fehler) override
+    {
+        if (!fehler_)
+            fehler_ = fehler;
+    }
+    const std::optional<base::RuntimeError>& fehler() const { return fehler_; }
+
     ~Seiten() override
     {
         for (auto& [erste, bytes] : laeufe_)
@@ -83,24 +93,34 @@ public:
             }
     }
 
-    // Each run in one write, the first page (the header) last; nothing past
-    // the length the single writes would have given.
-    void inDatei()
+    // The writes of the session: each run in one write, the first page (the
+    // header) last; nothing past the length the single writes would have
+    // given.
+    struct Schreiben {
+        uint64_t offset;
+        const char* data;
+        std::size_t size;
+    };
+    std::vector<Schreiben> schreibvorgaenge() const
     {
-        auto schreibe = [&](uint64_t anfang, const char* p, std::size_t n) {
+        std::vector<Schreiben> w;
+        auto dazu = [&](uint64_t anfang, const char* p, std::size_t n) {
             const uint64_t ende = std::min<uint64_t>(anfang + n, laenge_);
             if (ende > anfang)
-                dbengine::schreibeBytes(neben_, anfang, p, std::size_t(ende - anfang));
+                w.push_back({anfang, p, std::size_t(ende - anfang)});
         };
         for (const auto& [erste, bytes] : laeufe_) {
             if (erste == 0)
-                schreibe(seite_, bytes.data() + seite_, bytes.size() - std::size_t(seite_));
+                dazu(seite_, bytes.data() + seite_, bytes.size() - std::size_t(seite_));
             else
-                schreibe(erste * seite_, bytes.data(), bytes.size());
+                dazu(erste * seite_, bytes.data(), bytes.size());
         }
         if (auto it = laeufe_.find(0); it != laeufe_.end())
-            schreibe(0, it->second.data(), std::size_t(seite_));
+            dazu(0, it->second.data(), std::size_t(seite_));
+        return w;
     }
+
+    int16_t nummer() const { return neben_; }
 
 private:
     uint64_t seitenIn(const std::string& lauf) const { return lauf.size() / seite_; }
@@ -167,6 +187,7 @@ private:
     uint64_t laenge_;
     uint64_t dateiLaenge_ = 0;
     std::map<uint64_t, std::string> laeufe_;  // first page -> its pages
+    std::optional<base::RuntimeError> fehler_;
 };
 
 // A second number on the same open file, addressed by bytes: the channel's
@@ -217,6 +238,9 @@ DB_Schreibsitzung::DB_Schreibsitzung(int16_t channel)
         base::raiseError(52, "channel " + std::to_string(channel));
     if (dbengine::schreibpuffer(channel))
         base::raiseError(55, "channel " + std::to_string(channel));
+    // A save another process died in is rolled back before the session
+    // reads anything of the file.
+    dbengine::unterbrocheneSortierungAmKanalAbschliessen(channel);
     const bool random = mode >= 100 && mode <= 103;
     impl_ = std::make_unique<Impl>(channel, random, L);
     dbengine::setzeSchreibpuffer(channel, &impl_->seiten);
@@ -237,7 +261,9 @@ void DB_Schreibsitzung::Verwerfen() noexcept
     impl_.reset();  // releases the header lock
 }
 
-void DB_Schreibsitzung::Abschliessen()
+void DB_Schreibsitzung::Abschliessen() { Abschliessen({}); }
+
+void DB_Schreibsitzung::Abschliessen(const std::vector<DB_Mitschrift>& mit)
 {
     if (!impl_)
         return;
@@ -247,7 +273,82 @@ void DB_Schreibsitzung::Abschliessen()
     }
     std::unique_ptr<Impl> impl = std::move(impl_);
     dbengine::setzeSchreibpuffer(impl->kanal, nullptr);
-    impl->seiten.inDatei();
+    if (impl->seiten.fehler())
+        throw *impl->seiten.fehler();  // a part of it could not be made: nothing is written
+    const auto schreiben = impl->seiten.schreibvorgaenge();
+    if (schreiben.empty() && mit.empty())
+        return;
+    const int16_t nr = impl->seiten.nummer();
+    // Never a write into a file that is no longer the one under its name.
+    auto ersetzt = [](int16_t kanal) {
+        if (!files::stillAtPath(kanal))
+            throw base::RuntimeError(75, "Die Datei " + files::openPath(kanal) +
+                                             " wurde ersetzt, während sie offen war; sie muss neu geöffnet werden",
+                                     "DB_Schreibsitzung " + files::openPath(kanal));
+    };
+    ersetzt(nr);
+    for (const DB_Mitschrift& m : mit)
+        if (files::isOpen(m.kanal))
+            ersetzt(m.kanal);
+
+    // The old bytes of every range written in place, and each file's length.
+    std::vector<dbengine::JournalDatei> journal(1);
+    journal[0].pfad = files::openPath(impl->kanal);
+    journal[0].nummer = nr;
+    journal[0].alteLaenge = uint64_t(files::LOF(nr));
+    for (const auto& w : schreiben) {
+        if (w.offset >= journal[0].alteLaenge)
+            continue;
+        std::string alt(std::size_t(std::min<uint64_t>(w.size, journal[0].alteLaenge - w.offset)), '\0');
+        files::Get(nr, int64_t(w.offset) + 1, std::span<std::byte>(reinterpret_cast<std::byte*>(alt.data()), alt.size()));
+        journal[0].alt.emplace_back(w.offset, std::move(alt));
+    }
+    std::vector<int16_t> laengen;
+    for (const DB_Mitschrift& m : mit) {
+        int16_t L = 0;
+        DB_KanalInfo(m.kanal, nullptr, &L);
+        if (L <= 0 || !files::isOpen(m.kanal))
+            base::raiseError(52, "channel " + std::to_string(m.kanal));
+        if (dbengine::schreibpuffer(m.kanal))
+            base::raiseError(55, "channel " + std::to_string(m.kanal));
+        if (m.satzNr < 1 || m.satz.size() != std::size_t(L))
+            base::raiseError(5, "record " + std::to_string(m.satzNr));
+        laengen.push_back(L);
+        const std::string pfad = files::openPath(m.kanal);
+        auto it = std::find_if(journal.begin(), journal.end(), [&](const auto& d) { return d.pfad == pfad; });
+        if (it == journal.end()) {
+            journal.push_back({});
+            it = std::prev(journal.end());
+            it->pfad = pfad;
+            it->nummer = m.kanal;
+            it->alteLaenge = uint64_t(files::LOF(m.kanal));
+        }
+        const uint64_t offset = uint64_t(m.satzNr - 1) * uint64_t(L);
+        if (offset < it->alteLaenge)
+            it->alt.emplace_back(offset, DB_GetSatz(m.kanal, m.satzNr, L).substr(
+                                             0, std::size_t(std::min<uint64_t>(L, it->alteLaenge - offset))));
+    }
+    std::vector<std::string> pfade;
+    for (const auto& d : journal)
+        pfade.push_back(d.pfad);
+
+    dbengine::Rueckrolljournal r;
+    r.sichern(std::move(journal));  // fails with nothing written
+    try {
+        for (const auto& w : schreiben)
+            dbengine::schreibeBytes(nr, w.offset, w.data, w.size);
+        for (std::size_t i = 0; i < mit.size(); ++i)
+            DB_PutSatz(mit[i].kanal, mit[i].satzNr, laengen[i], mit[i].satz);
+        for (const std::string& p : pfade)
+            dbengine::dateiSichern(p);
+        r.abschliessen();
+    } catch (...) {
+        // A full disk, a quota, an I/O error: every file as it was.
+        r.zuruecknehmen();
+        throw;
+    }
 }
+
+bool DB_SchreibsitzungOffen(int16_t channel) { return dbengine::schreibpuffer(channel) != nullptr; }
 
 } // namespace core

@@ -22,9 +22,15 @@
 // Kept true between processes: the session holds the lock of the header
 // record that new blocks are allocated under (DB_Folgedaten) from its start
 // to the end of Abschliessen, so no other process takes blocks meanwhile.
-// Kept true against a process that dies part way: until Abschliessen nothing
-// reaches the file; during it, the header is written after everything it
-// counts.
+// Kept true against a process that dies part way, or a write that fails (a
+// full disk): until Abschliessen nothing reaches the file; Abschliessen
+// first puts the old bytes of what it overwrites into a rollback journal
+// beside the file (<file>.journal~), synced, then writes, syncs the file and
+// removes the journal. A write that fails puts the old bytes back at once
+// and the error reaches the caller; a process that dies leaves the journal,
+// and the next open of the file, or the next lock or write of another
+// process, rolls it back. The file then holds what it held before the
+// session, or all that the session wrote.
 //
 // A session that is not completed is dropped: the file keeps its bytes.
 // Close the channel only after the session has ended: closing it first
@@ -33,8 +39,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace core {
+
+// A record of another file written in the same step as a session's pages,
+// under the same journal: satz (the record length of channel kanal) as
+// record satzNr.
+struct DB_Mitschrift {
+    int16_t kanal = 0;
+    int32_t satzNr = 0;
+    std::string satz;
+};
 
 class DB_Schreibsitzung {
 public:
@@ -50,6 +67,11 @@ public:
     // Writes the collected bytes to the file and ends the session. Errors
     // of the file layer reach the caller (the session has ended then too).
     void Abschliessen();
+    // The same with records of other files (mit) written in the same step:
+    // the session's pages and those records all reach their files, or none
+    // does. A channel of mit with a session of its own raises 55, a record
+    // of another length 5.
+    void Abschliessen(const std::vector<DB_Mitschrift>& mit);
     // Ends the session without writing anything.
     void Verwerfen() noexcept;
     bool offen() const;
@@ -58,5 +80,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// True while a write session is open on channel.
+bool DB_SchreibsitzungOffen(int16_t channel);
 
 } // namespace core

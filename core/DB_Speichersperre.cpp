@@ -7,6 +7,8 @@
 #include "core/DB_Speichersperre.h"
 
 #include "core/DBEngine_p.h"
+#include "core/DBKanal.h"
+#include "core/DB_Datei.h"
 #include "platform/base/Strings.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/FileNumbers.h"
@@ -50,8 +52,17 @@ DB_Speichersperre::DB_Speichersperre(int16_t channel) : channel_(channel)
                 throw base::RuntimeError(70, {}, "Speichersperre " + files::openPath(channel));
         });
         // What a writer finds and writes under the lock is the whole file:
-        // an add that another process died in is finished first.
+        // an add that another process died in is finished first. A file
+        // that is no longer the one under its name (a copy renamed over it
+        // while it was open) is not written: what went there would be lost.
         try {
+            int16_t mode = 0;
+            DB_KanalInfo(channel, nullptr, nullptr, &mode);
+            const bool schreibt = mode != DBZugriffRandomLesen && mode != DBZugriffBinaerLesen;
+            if (schreibt && !files::stillAtPath(channel))
+                throw base::RuntimeError(75, "Die Datei " + files::openPath(channel) +
+                                                 " wurde ersetzt, während sie offen war; sie muss neu geöffnet werden",
+                                         "Speichersperre " + files::openPath(channel));
             dbengine::unterbrocheneSortierungAmKanalAbschliessen(channel);
         } catch (...) {
             files::UnlockAgreement(channel, kSpeicherByte);
@@ -60,6 +71,15 @@ DB_Speichersperre::DB_Speichersperre(int16_t channel) : channel_(channel)
     }
     ++t;
 }
+
+namespace dbengine {
+
+bool speichersperreGehalten(int16_t nummer)
+{
+    return nummer >= 1 && nummer < int16_t(tiefe().size()) && tiefe()[std::size_t(nummer)] > 0;
+}
+
+} // namespace dbengine
 
 DB_Speichersperre::~DB_Speichersperre()
 {

@@ -20,6 +20,8 @@ namespace {
 constexpr int32_t kMaxBlocks = 2000;
 // The longest chain a writer makes (position texts: 10000 blocks).
 constexpr int64_t kMaxKette = 10000;
+// The last block number a chain may take (block numbers are signed 32-bit).
+constexpr int64_t kLetzterBlock = INT32_MAX;
 // Blocks read at a time while following a chain: as many as the chain still
 // announces (a contiguous chain takes one read after its first look), at
 // most the longest chain read; before its first block says how long it is,
@@ -432,6 +434,21 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                                   "1101");
             return;
         }
+        // Block numbers are 32-bit: a file that would grow past the last
+        // one is refused before any number wraps.
+        int64_t neue = 0;
+        for (int32_t i = 1; i <= count; ++i)
+            if (blockArray[std::size_t(i)] < 1)
+                ++neue;
+        if (int64_t(lastBlock) + neue > kLetzterBlock) {
+            const base::RuntimeError voll(61, "Die Blockdatei " + files::openPath(channel) +
+                                                  " hat ihre größte Blockzahl erreicht",
+                                          "DB_Folgedaten " + files::openPath(channel));
+            if (sitzung)
+                sitzung->scheitern(voll);
+            dbengine::zeigeFehler(voll, "1101");
+            return;
+        }
         for (int32_t i = 1; i <= count; ++i)
             if (blockArray[std::size_t(i)] < 1)
                 blockArray[std::size_t(i)] = ++lastBlock;
@@ -490,7 +507,12 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
         // The header block stays locked until the whole chain is written.
         sperre.unlock();
     } catch (const Abbruch&) {
-        // The user cancelled in the error dialog: leave as the chain is.
+        // The user cancelled in the error dialog: leave as the chain is. A
+        // session that holds the chain's writes is not committed then.
+        if (mode == 2)
+            if (dbengine::Schreibpuffer* sitzung = dbengine::schreibpuffer(channel))
+                sitzung->scheitern(base::RuntimeError(75, "Die Kette " + kindLetter + " von " + ownerKey +
+                                                              " wurde nicht geschrieben"));
     }
 }
 

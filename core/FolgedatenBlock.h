@@ -19,7 +19,10 @@
 //
 // Kept true between processes: new blocks are taken at the end of the file
 // under a lock of the header block, and that lock is held until every block
-// of the chain is written. Blocks are never reused or freed.
+// of the chain is written. A chain written over blocks it had (mode 2 with
+// their numbers in the block array) overwrites them in place; inside a
+// write session the commit journals what it overwrites
+// (DB_Schreibsitzung.h). Blocks are never freed.
 #pragma once
 
 #include <cstdint>

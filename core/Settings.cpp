@@ -9,6 +9,7 @@
 #include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
 #include "native/utilor/Utilor.h"
+#include "platform/files/Installationsjournal.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
 #include "platform/base/Locale.h"
@@ -440,6 +441,10 @@ bool G_Init(float fontSize)
     bool userHome = zahl(HKEY_LOCAL_MACHINE, Common, "UserHomeFlag", "0") != 0;
     glUsrHom = (userHome && glTerminalserver) ? text(cu, Common, "glUsrHom") : text(HKEY_LOCAL_MACHINE, Common, "glUsrHom");
     glExePf = text(cu, pk, "glExePf");
+    // An update that died while it put its files in place is undone before
+    // the program uses any of them.
+    if (!glExePf.empty())
+        files::UnfertigeInstallationAbwickeln(glExePf);
     glPrjPf = text(cu, pk, "glPrjPf");
     glStmPf = text(cu, pk, "glStmPf");
     glArchPf = text(cu, pk, "glArchPf");

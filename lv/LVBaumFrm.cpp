@@ -4,6 +4,7 @@
 #include "lv/LVBaum.h"
 #include "lv/LVDatei_p.h"
 #include "lv/LVFenster.h"
+#include "lv/LVModul01.h"
 #include "lv/LVSatz.h"
 
 #include "core/DB_Datei.h"
@@ -194,6 +195,8 @@ void LVBaumFrm::Form_Load()
     std::string plv = aktuellesProjekt_ + ".PLV", plt = aktuellesProjekt_ + ".PLT";
     core::DB_Open(plv, core::DBZugriffRandomLesen, dateien_.lvKanal, dateien_.lvLetzter, lvWasOpen_);
     core::DB_Open(plt, core::DBZugriffBinaer, dateien_.ltKanal, dateien_.ltLetzter, ltWasOpen_);
+    if (dateien_.lvKanal > 0)
+        ImportAbbruchMelden(plv);
     if (aktSatzNr_ < LVErsterSatz && dateien_.lvKanal > 0) {
         std::int32_t letzter = 0;
         aktSatzNr_ = core::DB_SeekLVPos(aktPosNrStr_, aktuellesProjekt_, -1, letzter);

@@ -12,6 +12,7 @@
 #include "core/DB_Speichersperre.h"
 #include "core/DB_SatzIO.h"
 #include "core/EngineDialogs.h"
+#include "core/FilePaths.h"
 #include "core/FolgedatenBlock.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <unordered_map>
 
 namespace lv {
@@ -224,6 +226,22 @@ std::string LVIndexEintrag(int32_t r)
     if (!gueltig(r) || t.bytes.empty())
         return std::string();
     return base::fromAnsi(t.eintrag(r));
+}
+
+void ImportAbbruchMelden(const std::string& plv)
+{
+    std::ifstream marke{plv + ".import~", std::ios::binary};
+    if (!marke)
+        return;
+    std::string quelle;
+    std::getline(marke, quelle);
+    if (!quelle.empty() && quelle.back() == '\r')
+        quelle.pop_back();
+    constexpr int16_t kAusrufezeichen = 48;
+    core::Engine_MsgBox("Ein Import in das LV " + core::D_ShortPath(plv) +
+                            " wurde abgebrochen, seine neuen Positionen können fehlen (Quelle: " +
+                            base::fromAnsi(quelle) + ")",
+                        kAusrufezeichen, core::Engine_ResS(780));
 }
 
 bool LVIndex(int16_t mode, int32_t& count, std::string& positionNumber, int32_t& recordNumber)

@@ -50,6 +50,12 @@ std::string LVIndexEintrag(int32_t r);
 // count is bounded to 100041 wherever it steers the table.
 bool LVIndex(int16_t mode, int32_t& count, std::string& positionNumber, int32_t& recordNumber);
 
+// An import leaves a mark beside the .PLV (<file>.import~, its first line
+// naming the source) from before its first write until its run ends; a
+// window opening the LV that finds one says that an import into it was cut
+// short and that its new positions can be missing.
+void ImportAbbruchMelden(const std::string& plv);
+
 // Inserts a position record for positionNumber with kind code kindCode into
 // fileName (the current project's .PLV). channel, count and wasOpen describe
 // the caller's open file and are updated: when channel is open on fileName

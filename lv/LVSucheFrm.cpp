@@ -5,6 +5,7 @@
 #include "lv/LVDatei_p.h"
 #include "lv/LVDetail.h"
 #include "lv/LVFenster.h"
+#include "lv/LVModul01.h"
 #include "lv/LVSatz.h"
 
 #include "core/DB_Datei.h"
@@ -364,6 +365,8 @@ void LVSucheFrm::aktivieren()
     langtextWahl_ = false;
     std::string name = pProjName_ + ".PLV";
     core::DB_Open(name, core::DBZugriffRandomLesen, lvKanal_, lvLetzter_, lvWasOpen_);
+    if (lvKanal_ > 0)
+        ImportAbbruchMelden(name);
     if (!posNrEin_.empty()) {
         std::string nr = posNrEin_;
         std::int32_t letzter = 0;

@@ -192,7 +192,7 @@ std::map<std::string, OfferStand> readInstalledRecord(const std::string& folder)
     return record;
 }
 
-bool writeInstalledRecord(int dirFd, const std::map<std::string, OfferStand>& record)
+std::string installedRecordText(const std::map<std::string, OfferStand>& record)
 {
     std::string text;
     for (const auto& [name, s] : record) {
@@ -201,6 +201,12 @@ bool writeInstalledRecord(int dirFd, const std::map<std::string, OfferStand>& re
         text += name + "\t" + (s.version ? versionText(*s.version) : "") + "\t" + (s.date ? dateText(*s.date) : "") +
                 "\n";
     }
+    return text;
+}
+
+bool writeInstalledRecord(int dirFd, const std::map<std::string, OfferStand>& record)
+{
+    const std::string text = installedRecordText(record);
     const std::string temp = std::string(kInstalledRecordName) + ".neu-" + std::to_string(::getpid());
     ::unlinkat(dirFd, temp.c_str(), 0);
     const int fd = ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);

@@ -74,6 +74,9 @@ bool recordPlacedFiles(const std::string& folder, const std::vector<std::string>
 // Reads the record of folder (empty when there is none), at most 1 MB.
 std::map<std::string, OfferStand> readInstalledRecord(const std::string& folder);
 
+// The record's text as writeInstalledRecord writes it.
+std::string installedRecordText(const std::map<std::string, OfferStand>& record);
+
 // Writes the record of folder through the open folder dirFd; false when it
 // cannot be written.
 bool writeInstalledRecord(int dirFd, const std::map<std::string, OfferStand>& record);

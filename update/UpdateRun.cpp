@@ -5,6 +5,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
+#include "platform/files/Installationsjournal.h"
 #include "platform/sign/Minisign.h"
 #include "update/ArchiveUnpack.h"
 #include "update/ClsNovalink.h"
@@ -323,6 +324,18 @@ void UpdateRun::reportEnd(const std::string& body)
 
 RunResult UpdateRun::run()
 {
+    // A set of files a run died in the middle of putting in place is undone
+    // first, and the copies dead runs left are removed.
+    {
+        std::vector<std::string> folders{folderFor("glExePf")};
+        for (const auto& [name, folder] : cfg_.folders)
+            folders.push_back(base::Trim(folder));
+        std::sort(folders.begin(), folders.end());
+        folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+        for (const std::string& f : folders)
+            if (!f.empty())
+                files::UnfertigeInstallationAbwickeln(f);
+    }
     RunResult result;
     cancelled_ = false;
     answered_ = false;
@@ -820,74 +833,147 @@ bool UpdateRun::install(std::vector<Entry>& entries)
         }
     }
 
-    // Put the staged files in place, keeping the replaced ones aside.
+    // What is installed now, per target folder, staged beside the files so
+    // that it goes into place with them: no older offer replaces them later.
+    std::map<std::string, std::vector<const Entry*>> byFolder;
+    if (ok)
+        for (const Entry& en : entries)
+            if (!en.tempName.empty())
+                byFolder[en.e.targetFolder].push_back(&en);
+    struct Record {
+        std::string folder, tempName;
+        bool asCaller = false;
+    };
+    std::vector<Record> records;
+    for (const auto& [target, staged] : byFolder) {
+        const AsUser as(staged.front()->asCaller, cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
+        auto record = readInstalledRecord(target);
+        for (const Entry* en : staged)
+            record[en->e.fileName] = recordedStand(en->e);
+        const std::string text = installedRecordText(record);
+        const std::string temp = std::string(kInstalledRecordName) + ".neu-" + std::to_string(::getpid());
+        Fd dir(as.ok() ? ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+        bool staged_ = false;
+        if (dir) {
+            ::unlinkat(dir.fd, temp.c_str(), 0);
+            Fd out(::openat(dir.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+            staged_ = out && ::write(out.fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                      ::fsync(out.fd) == 0;
+            if (!staged_)
+                ::unlinkat(dir.fd, temp.c_str(), 0);
+        }
+        if (staged_)
+            records.push_back({target, temp, staged.front()->asCaller});
+        else
+            host_.AddInfoLine("Der Stand der Dateien in " + target + " konnte nicht vermerkt werden.");
+    }
+
+    // Put the staged files in place as one set: its journal first, then
+    // each old file kept aside by a link and the new one renamed over it, so
+    // that no target name is ever missing; a run that dies on the way is
+    // undone by the next start of a program of the suite or the next run.
+    std::vector<files::InstallationsDatei> set;
+    std::vector<Entry*> ofEntry;  // the entry of each file of the set (null: a record)
+    std::vector<bool> setAsCaller;
+    const std::string pid = std::to_string(::getpid());
+    auto keptName = [&](const std::string& folder, const std::string& name) {
+        std::string path = folder;
+        if (!path.empty() && path.back() != '/')
+            path += '/';
+        struct stat st {};
+        return ::lstat((path + name).c_str(), &st) == 0 ? "." + name + ".novalink-old-" + pid : std::string();
+    };
     if (ok) {
         for (Entry& en : entries) {
             if (en.tempName.empty())
                 continue;
             const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
-            Fd dir(as.ok() ? ::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-            if (!dir) {
+            set.push_back({en.e.targetFolder, en.e.fileName, en.tempName, keptName(en.e.targetFolder, en.e.fileName)});
+            ofEntry.push_back(&en);
+            setAsCaller.push_back(en.asCaller);
+        }
+        for (const Record& r : records) {
+            const AsUser as(r.asCaller, cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
+            set.push_back({r.folder, kInstalledRecordName, r.tempName, keptName(r.folder, kInstalledRecordName)});
+            ofEntry.push_back(nullptr);
+            setAsCaller.push_back(r.asCaller);
+        }
+    }
+    std::vector<bool> eingesetzt(set.size(), false);
+    files::Installationsjournal journal;
+    if (ok && !set.empty()) {
+        std::string home = folderFor("glExePf");
+        if (home.empty())
+            home = set.front().ordner;
+        if (!journal.Beginnen(files::Installationsjournal::Pfad(home), set)) {
+            installProblem_ = "Im Verzeichnis " + home + " kann das Verzeichnis der Installation nicht angelegt werden (" +
+                              std::strerror(errno) + ").";
+            host_.AddInfoLine(installProblem_);
+            ok = false;
+            failedName = set.front().name;
+        }
+    }
+    if (ok) {
+        for (std::size_t i = 0; i < set.size(); ++i) {
+            const AsUser as(setAsCaller[i], cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
+            if (!as.ok() || !journal.Einsetzen(i)) {
                 ok = false;
-                failedName = en.e.fileName;
+                failedName = set[i].name;
                 break;
             }
-            struct stat st {};
-            if (::fstatat(dir.fd, en.e.fileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-                en.backupName = "." + en.e.fileName + ".novalink-old-" + std::to_string(::getpid());
-                if (::renameat(dir.fd, en.e.fileName.c_str(), dir.fd, en.backupName.c_str()) != 0) {
-                    en.backupName.clear();
-                    ok = false;
-                    failedName = en.e.fileName;
-                    break;
-                }
+            eingesetzt[i] = true;
+            if (Entry* en = ofEntry[i]) {
+                en->tempName.clear();
+                en->backupName = set[i].alt;
+                en->placed = true;
             }
-            if (::renameat(dir.fd, en.tempName.c_str(), dir.fd, en.e.fileName.c_str()) != 0) {
-                ok = false;
-                failedName = en.e.fileName;
-                break;
-            }
-            en.tempName.clear();
-            en.placed = true;
         }
     }
 
     if (!ok) {
-        // Every target back as it was.
+        // Every target back as it was: each kept old file renamed back over
+        // its name, each new one that had none removed, the staged ones
+        // removed, with the rights the target was written with.
+        for (std::size_t i = 0; i < set.size(); ++i) {
+            const AsUser as(setAsCaller[i], cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
+            Fd dir(as.ok() ? ::open(set[i].ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+            if (!dir)
+                continue;
+            Entry* en = ofEntry[i];
+            ::unlinkat(dir.fd, set[i].neu.c_str(), 0);
+            struct stat st {};
+            if (!set[i].alt.empty() && ::fstatat(dir.fd, set[i].alt.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                ::renameat(dir.fd, set[i].alt.c_str(), dir.fd, set[i].name.c_str());
+            else if (set[i].alt.empty() && eingesetzt[i])
+                ::unlinkat(dir.fd, set[i].name.c_str(), 0);
+            if (en) {
+                en->tempName.clear();
+                en->placed = false;
+                en->backupName.clear();
+            }
+        }
+        journal.Aufgeben();
+        // Staged files of entries that never reached the set.
         for (Entry& en : entries) {
-            if (en.tempName.empty() && !en.placed && en.backupName.empty())
+            if (en.tempName.empty())
                 continue;
             const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
             Fd dir(as.ok() ? ::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-            if (!dir)
-                continue;
-            if (!en.tempName.empty())
+            if (dir)
                 ::unlinkat(dir.fd, en.tempName.c_str(), 0);
-            if (en.placed && en.backupName.empty())
-                ::unlinkat(dir.fd, en.e.fileName.c_str(), 0);
-            if (!en.backupName.empty())
-                ::renameat(dir.fd, en.backupName.c_str(), dir.fd, en.e.fileName.c_str());
+        }
+        for (const Record& r : records) {
+            const AsUser as(r.asCaller, cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
+            Fd dir(as.ok() ? ::open(r.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+            if (dir)
+                ::unlinkat(dir.fd, r.tempName.c_str(), 0);
         }
         host_.AddInfoLine(failedName + " konnte nicht kopiert werden!");
         host_.AddInfoLine("Die bisherigen Dateien wurden wiederhergestellt.");
         return false;
     }
-
-    // What was installed now, per target folder, so that no older offer
-    // replaces it later.
-    std::map<std::string, std::vector<const Entry*>> byFolder;
-    for (const Entry& en : entries)
-        if (en.placed)
-            byFolder[en.e.targetFolder].push_back(&en);
-    for (const auto& [target, placed] : byFolder) {
-        const AsUser as(placed.front()->asCaller, cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
-        auto record = readInstalledRecord(target);
-        for (const Entry* en : placed)
-            record[en->e.fileName] = recordedStand(en->e);
-        Fd dir(as.ok() ? ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-        if (!dir || !writeInstalledRecord(dir.fd, record))
-            host_.AddInfoLine("Der Stand der Dateien in " + target + " konnte nicht vermerkt werden.");
-    }
+    // Every file in place: the set is done, the kept old files go.
+    journal.Festschreiben();
 
     number = 0;
     for (Entry& en : entries) {
@@ -898,12 +984,6 @@ bool UpdateRun::install(std::vector<Entry>& entries)
             continue;
         const std::string& name = en.e.fileName;
         if (!en.e.targetFolder.empty()) {
-            {
-                const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
-                Fd dir(as.ok() ? ::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-                if (dir && !en.backupName.empty())
-                    ::unlinkat(dir.fd, en.backupName.c_str(), 0);
-            }
             host_.AddInfoLine(name + " wurde erfolgreich kopiert.");
             if (en.e.registerFlag && cfg_.registerFile) {
                 host_.setBar(0, 3, 2);

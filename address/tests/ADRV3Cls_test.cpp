@@ -648,8 +648,8 @@ TEST_F(AdressTest, AMasterFileCutInsideItsHeaderBlockIsReportedAndLeftAsItIs)
     core::setEngineDialogs(nullptr);
 }
 
-// A master file emptied or blanked beside a block file that holds chains
-// (its header counts blocks in use) lost its addresses: it is reported as
+// A master file emptied, blanked or missing beside a block file that holds
+// chains (its header counts blocks in use) lost its addresses: it is reported as
 // damage naming it and left byte for byte, as is one cut after its first
 // byte; beside an empty block file an empty or blank master is a creation
 // cut short and opens as an empty store. The block file is never touched.
@@ -675,13 +675,18 @@ TEST_F(AdressTest, AnEmptiedOrBlankMasterBesideABlockFileWithChainsIsReportedAnd
         {"0 bytes, block file without chains", "", leereKetten, false},
         {"NUL bytes only, block file without chains", std::string(1000, '\0'), leereKetten, false},
         {"cut at 1 byte, block file without chains", std::string(1, '\x04'), leereKetten, true},
+        {"missing, chains", "-", ketten, true},
+        {"missing, block file without chains", "-", leereKetten, false},
     };
     Schadensberichte dialoge;
     core::setEngineDialogs(&dialoge);
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.was);
         dialoge.berichte.clear();
-        adrtest::writeFile(dir + "STAMM___.ADR", f.stamm);
+        const bool fehlt = f.stamm == "-";
+        std::filesystem::remove(dir + "STAMM___.ADR");
+        if (!fehlt)
+            adrtest::writeFile(dir + "STAMM___.ADR", f.stamm);
         std::filesystem::remove(dir + "STAMM___.ADF");
         if (!f.adf.empty())
             adrtest::writeFile(dir + "STAMM___.ADF", f.adf);
@@ -696,7 +701,11 @@ TEST_F(AdressTest, AnEmptiedOrBlankMasterBesideABlockFileWithChainsIsReportedAnd
         if (f.schaden) {
             EXPECT_FALSE(offen);
             erwarteSchadenAmStamm(dialoge, dir);
-            EXPECT_EQ(adrBytes(), f.stamm);
+            if (fehlt) {
+                EXPECT_FALSE(std::filesystem::exists(dir + "STAMM___.ADR"));  // nothing written
+            } else {
+                EXPECT_EQ(adrBytes(), f.stamm);
+            }
         } else {
             EXPECT_TRUE(offen);
             EXPECT_TRUE(dialoge.berichte.empty());

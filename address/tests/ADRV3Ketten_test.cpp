@@ -1,5 +1,5 @@
-// The chains of an address: new blocks for every write, capacities, trims
-// and the refusals of writes without a read.
+// The chains of an address: new blocks for every write, written with the
+// record, capacities, trims and the refusals of writes without a read.
 #include "AdressTestSupport.h"
 
 #include "core/DB_Schreibhaken.h"
@@ -41,6 +41,7 @@ TEST_F(AdressTest, NoteBlocksAreCutAt363AndARewriteTakesNewBlocks)
         SCOPED_TRACE(c.length);
         a.DimAnmTxtPtr();
         a.setAnmTxt(std::string(c.length, 'n'));
+        ASSERT_TRUE(a.PutADR());  // the chain reaches the file with the record
         const auto blocks = chainBlocks(*this, a.zAnm());
         ASSERT_EQ(blocks.size(), c.blocks);
         const std::string last = block(blocks.back());
@@ -52,9 +53,10 @@ TEST_F(AdressTest, NoteBlocksAreCutAt363AndARewriteTakesNewBlocks)
         EXPECT_EQ(a.AnmTxt(), std::string(c.length, 'n'));
     }
     // A stored three-block note rewritten after its read, as four blocks and
-    // as one: each time a new chain at the end of the file, while the note
-    // on file keeps its blocks byte for byte until the record is written;
-    // the replaced chain then stays unreferenced.
+    // as one: each time a new chain at the end of the file, while the block
+    // file stays byte for byte as it was until the record is written (the
+    // chain waits for it in the save's session); the replaced chain then
+    // stays unreferenced.
     a.DimAnmTxtPtr();
     a.setAnmTxt(std::string(900, 'a'));
     a.PutADR();
@@ -72,12 +74,9 @@ TEST_F(AdressTest, NoteBlocksAreCutAt363AndARewriteTakesNewBlocks)
         SCOPED_TRACE(n.length);
         (void)a.AnmTxt();
         const std::int32_t before = lastBlock();
+        const std::string adfVorher = adfBytes();
         a.setAnmTxt(std::string(n.length, 'b'));
-        std::vector<std::int32_t> erwartet;
-        for (std::int32_t k : n.blocks)
-            erwartet.push_back(before + k);
-        EXPECT_EQ(chainBlocks(*this, a.zAnm()), erwartet);
-        EXPECT_EQ(lastBlock(), before + std::int32_t(n.blocks.size()));
+        EXPECT_EQ(adfBytes(), adfVorher);
         EXPECT_EQ(i32(record(3), 717), alt);  // the record on file: still the old note
         std::string jetzt;
         for (std::int32_t b : three)
@@ -89,9 +88,22 @@ TEST_F(AdressTest, NoteBlocksAreCutAt363AndARewriteTakesNewBlocks)
         leser.GetADR(nr);
         EXPECT_EQ(leser.AnmTxt(), std::string(900, 'a'));
         leser.CloseADR();
+        EXPECT_EQ(chainBlocks(*this, alt), three);
+        EXPECT_EQ(lastBlock(), before);
+        // This instance reads its own chain, from the session.
+        EXPECT_EQ(a.AnmTxt(), std::string(n.length, 'b'));
     }
-    a.PutADR();
+    // Stored: both chains taken (four blocks, then one) reach the file, the
+    // record points to the last, and the old chain is untouched.
+    const std::int32_t vorher = lastBlock();
+    ASSERT_TRUE(a.PutADR());
     EXPECT_EQ(i32(record(3), 717), a.zAnm());
+    EXPECT_EQ(chainBlocks(*this, a.zAnm()), std::vector<std::int32_t>{vorher + 5});
+    EXPECT_EQ(lastBlock(), vorher + 5);
+    std::string danach;
+    for (std::int32_t b : three)
+        danach += block(b);
+    EXPECT_EQ(danach, altBytes);
     EXPECT_EQ(a.AnmTxt(), "bbbb");
 }
 
@@ -282,6 +294,7 @@ TEST_F(AdressTest, APersonsFirstNoteTakesNewBlocks)
     const std::int32_t before = lastBlock();
     a.apAnmTxt(2, start, text);
     EXPECT_EQ(start, before + 1);
+    ASSERT_TRUE(a.PutADR());  // the chain reaches the file with the record
     EXPECT_EQ(block(start)[10], 'a');
     std::string back;
     a.apAnmTxt(1, start, back);

@@ -142,6 +142,9 @@ TEST_F(LiefBeurtTest, TheGridShowsAnAddresssEvaluationsAndAveragesOfThePositiveM
     std::string block = le32(1) + le32(0) + le16(1) + "L" + pad("HUBER", 10) + pad("sehr genau", 363);
     adf += block;
     adrtest::writeFile(dir + "STAMM___.ADF", adf);
+    // Beside it the master file of an empty store (a block file with chains
+    // and no master is damage).
+    adrtest::writeFile(dir + "STAMM___.ADR", kopf(2, 3, 896) + std::string(896, '\0'));
     Bewertung a{"HUBER", "Baustelle Nord", "Maurer", {200, 150}, 263, 2, 0};
     Bewertung b{"HUBER", "Baustelle Süd", "Maurer", {0, 250}, 300, 0, 0};
     Bewertung c{"MAIER", "Baustelle Nord", "Maler", {500}, 500, 0, 0};

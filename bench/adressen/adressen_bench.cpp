@@ -5,10 +5,13 @@
 // SQLite holds the same 896-byte records in a table keyed by match code.
 // Besides, the write of one address as an editor stores it (Schreiben):
 // record, note, contact persons and contacts read, changed and written
-// through the class (each chain into new blocks, then the record), against
-// SQLite reading and replacing the same record and chain rows in one
-// transaction; both on a copy of a store of 1,000 addresses made afresh for
-// each run, so that the stores the other rows read stay as they are.
+// through the class (each chain into new blocks, committed with the record
+// through the engine's rollback journal), against SQLite reading and
+// replacing the same record and chain rows in one transaction, without
+// syncs (WAL, synchronous off) and with its rollback journal and syncs as
+// the class keeps them; both on a copy of a store of 1,000 addresses made
+// afresh for each run, so that the stores the other rows read stay as they
+// are.
 #include "AdressBenchBestand.h"
 
 #include <benchmark/benchmark.h>
@@ -209,13 +212,14 @@ BENCHMARK(BM_Schreiben_Adressklasse)->Unit(benchmark::kMicrosecond)->Iterations(
 
 // The same records and chains in SQLite: the record by match code, each
 // chain (note T, persons A, contacts K) as rows of 363 bytes.
-void BM_Schreiben_SQLite(benchmark::State& state)
+// pragmas: how SQLite keeps its transactions (journal and syncs).
+void schreibenSQLite(benchmark::State& state, const char* datei, const char* pragmas)
 {
     const std::string dir = schreibBestand();
-    const std::string path = dir + "peer.sqlite";
+    const std::string path = dir + datei;
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, pragmas, nullptr, nullptr, nullptr);
     sqlite3_exec(db,
                  "CREATE TABLE IF NOT EXISTS adr(match TEXT PRIMARY KEY, rec BLOB) WITHOUT ROWID;"
                  "CREATE TABLE IF NOT EXISTS kette(match TEXT, art TEXT, nr INTEGER, daten BLOB,"
@@ -310,7 +314,21 @@ void BM_Schreiben_SQLite(benchmark::State& state)
         sqlite3_finalize(st);
     sqlite3_close(db);
 }
+
+void BM_Schreiben_SQLite(benchmark::State& state)
+{
+    schreibenSQLite(state, "peer.sqlite", "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;");
+}
 BENCHMARK(BM_Schreiben_SQLite)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// The same with SQLite's rollback journal and its syncs, as the class's save
+// keeps one (the old bytes synced before the first overwrite, the file
+// synced before the journal goes): the peer of the same durability.
+void BM_Schreiben_SQLite_Journal(benchmark::State& state)
+{
+    schreibenSQLite(state, "peer_journal.sqlite", "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+}
+BENCHMARK(BM_Schreiben_SQLite_Journal)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 } // namespace
 

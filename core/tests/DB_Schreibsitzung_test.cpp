@@ -230,9 +230,10 @@ TEST_F(SchreibsitzungTest, CompletingWritesOneRunOfNewBlocksAndThenTheHeaderOnce
     core::dbengine::vorDemSchreiben = [&] { kopfBeimSchreiben.push_back(i32(readFile(path("f/P.PSF")), 0)); };
     s.Abschliessen();
     core::dbengine::vorDemSchreiben = nullptr;
-    // The blocks first, while the header still counts the old ones, then
-    // the header.
-    EXPECT_EQ(kopfBeimSchreiben, (std::vector<int32_t>{vorher, vorher}));
+    // The journal of what is overwritten (its body, then its head), the
+    // blocks while the header still counts the old ones, then the header;
+    // then the journal's mark cleared and its removal.
+    EXPECT_EQ(kopfBeimSchreiben, (std::vector<int32_t>{vorher, vorher, vorher, vorher, vorher + 90, vorher + 90}));
     const std::string f = readFile(path("f/P.PSF"));
     EXPECT_EQ(i32(f, 0), vorher + 90);
     EXPECT_EQ(f.size(), std::size_t(vorher + 90) * 128u);

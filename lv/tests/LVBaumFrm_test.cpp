@@ -350,3 +350,21 @@ TEST_F(LVBaumDruckTest, ACancelledDialogAndAnEmptyPanePrintNothing)
     EXPECT_EQ(dialoge, 1);
     EXPECT_FALSE(std::filesystem::exists(path("LV.pdf")));
 }
+
+TEST_F(LVBaumFrmTest, AnOpeningSaysThatAnImportIntoTheLVWasCutShort)
+{
+    const lvtest::MitEngineDialogen engineDialoge;
+    writeFile(plv() + ".import~", "Angebot.x83\r\n");
+    lv::LVBaumFrm f;
+    f.setAktSatzNr(0);
+    f.setAktuellesProjekt(base::Variant(path("Bau")));
+    // Shown as the window loads, before it shows.
+    ui.answerMsgBox(forms::vbOK, "Ein Import in das LV ");
+    ui.onShow<lv::LVBaumFrm>("LVBaumFrm", [&](lv::LVBaumFrm& w) {
+        EXPECT_EQ(keys(w.TV), "PROJ;SAHG 41;nix 41;SAHG 47;nix 47;");
+        ui.press(w, forms::vbKeyEscape);
+    });
+    f.ShowModal();
+    EXPECT_FALSE(f.WeiterMitOK());
+    f.Unload();
+}

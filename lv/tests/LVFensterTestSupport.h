@@ -7,14 +7,24 @@
 
 #include "lv/LVFenster.h"
 
+#include "core/EngineDialogs.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/forms/TestBackend.h"
+#include "ui/UiDialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace lvtest {
+
+// The engine's message boxes as the program shows them, while it lives.
+struct MitEngineDialogen {
+    MitEngineDialogen() { core::setEngineDialogs(&ui::uiDialogs()); }
+    ~MitEngineDialogen() { core::setEngineDialogs(nullptr); }
+    MitEngineDialogen(const MitEngineDialogen&) = delete;
+    MitEngineDialogen& operator=(const MitEngineDialogen&) = delete;
+};
 
 class LVFensterTest : public LVTest {
 protected:

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 class LVSucheFrmTest : public lvtest::LVFensterTest {
@@ -348,3 +350,22 @@ TEST_F(LVSucheFrmTest, ExplorerButtonThroughTheOpener)
 }
 
 } // namespace
+
+TEST_F(LVSucheFrmTest, AnOpeningSaysThatAnImportIntoTheLVWasCutShort)
+{
+    const lvtest::MitEngineDialogen engineDialoge;
+    writeFile(plv() + ".import~", "C:\\Daten\\Angebot.d83\r\n");
+    frm->setPProjName(path("Bau"));
+    frm->setPReg(1);
+    frm->setPOpMode(3);
+    frm->setPCurrLVSaNr(41);
+    frm->setPShowBDPtr(base::Variant(false));
+    // Shown as the window loads, before it shows.
+    ui.answerMsgBox(forms::vbOK, "wurde abgebrochen, seine neuen Positionen können fehlen (Quelle: "
+                                 "C:\\Daten\\Angebot.d83)");
+    ui.onShow<lv::LVSucheFrm>("LVSucheFrm", [&](lv::LVSucheFrm& w) { ui.click(w.CMD1(0)); });
+    frm->ShowModal();
+    EXPECT_TRUE(frm->pOk());
+    EXPECT_EQ(frm->pCurrLVSaNr(), 41);
+    EXPECT_TRUE(std::filesystem::exists(plv() + ".import~"));  // the next import says it too
+}

@@ -584,6 +584,18 @@ std::string openPath(int number)
     return detail::entry(number, "FileAttr").handle.path();
 }
 
+bool stillAtPath(int number)
+{
+    std::lock_guard guard(detail::tableMutex());
+    const FileHandle& h = detail::entry(number, "FileAttr").handle;
+    struct stat offen {}, amPfad {};
+    if (::fstat(h.nativeHandle(), &offen) != 0)
+        return true;  // nothing known: not taken for replaced
+    if (::stat(h.path().c_str(), &amPfad) != 0)
+        return false;
+    return offen.st_dev == amPfad.st_dev && offen.st_ino == amPfad.st_ino;
+}
+
 std::uint64_t openSerial(int number)
 {
     std::lock_guard guard(detail::tableMutex());

@@ -150,6 +150,10 @@ void SetAddressing(int number, OpenMode mode, int recordLength = 1);
 // True while number is open; the path and mode of an open number.
 bool isOpen(int number);
 std::string openPath(int number);
+// True while the path number was opened by still names the file it has
+// open: false when the file was removed, or another file was put under
+// that name (a copy renamed over it) since. 52 when number is not open.
+bool stillAtPath(int number);
 // A number that names this opening of number and no other opening in the
 // process's life (so a number closed and opened again gets a new one); 0
 // when number is not open. For a caller that remembers what it knew of an

@@ -1,10 +1,12 @@
 // The run against a real loopback update server (Python's standard
 // library), with files signed by the minisign tool.
 #include "update/UpdateRun.h"
+#include "platform/files/Installationsjournal.h"
 
 #include "platform/base/SystemLibrary.h"
 #include "platform/base/testing/PeerProcess.h"
 #include "platform/base/testing/ProxyProcess.h"
+#include "platform/base/testing/Kindprozess.h"
 #include "platform/base/testing/TempFolder.h"
 #include "LoopbackServer.h"
 #include "update/ArchiveUnpack.h"
@@ -745,6 +747,75 @@ TEST_F(UpdateRunTest, FailedCopyRestoresEveryReplacedFile)
     // The server hears that the run failed.
     const auto req = requests();
     EXPECT_EQ(req.back().body, "CGI_AP_Aktion=END UPDATE&CGI_AP_ErrorCode=11&CGI_AP_SessionID=S-9");
+}
+
+// A three-file run (two programs replaced, one library new in a second
+// folder) killed before each link and rename that puts its set in place:
+// at that moment every target name that was there still is; the next run
+// undoes the half-done set (every target as it was, the new library gone)
+// and removes every copy the killed run left; the record of what was
+// installed never names the new release while the old files stand.
+TEST_F(UpdateRunTest, ARunKilledBeforeEachRenameIsUndoneByTheNextRunWithNoNameMissing)
+{
+    const std::string zweiter = tmp.path() + "/zweiter";
+    ::mkdir(zweiter.c_str(), 0755);
+    offer("A.DLL", "V4-1\nnew a");
+    offer("B.EXE", "V4-1\nnew b");
+    offer("C.DLL", "V4-1\nnew c", "glPrjPf");
+    auto kopien = [&] {
+        std::vector<std::string> k;
+        for (const std::string& o : {target, zweiter})
+            for (const auto& e : std::filesystem::directory_iterator(o)) {
+                const std::string n = e.path().filename().string();
+                if (n.find(".novalink-") != std::string::npos && n != ".novalink-stand")
+                    k.push_back(n);
+            }
+        return k;
+    };
+    int getötet = 0;
+    for (int n = 1; n <= 20; ++n) {
+        SCOPED_TRACE("killed before step " + std::to_string(n));
+        answer({entry("A.DLL", 10), entry("B.EXE", 10), entry("C.DLL", 10, "glPrjPf")});
+        base::test::writeFile(target + "/A.DLL", "V4-0\nold a");
+        base::test::writeFile(target + "/B.EXE", "V4-0\nold b");
+        std::filesystem::remove(zweiter + "/C.DLL");
+        std::filesystem::remove(target + "/.novalink-stand");
+        RunConfig c = config();
+        c.folders["glPrjPf"] = zweiter;
+        const int status = base::test::imKindprozess([&] {
+            files::vorDemEinsetzen = [&, k = 0]() mutable {
+                if (!exists(target + "/A.DLL") || !exists(target + "/B.EXE"))
+                    ::_exit(7);  // a target name missing
+                if (++k == n)
+                    ::_exit(3);
+            };
+            const RunResult r = runOnce(c);
+            return r.errorCode == 0 && !r.installFailed ? 0 : 5;
+        });
+        ASSERT_TRUE(status == 0 || status == 3) << status;
+        if (status == 0) {
+            EXPECT_EQ(base::test::readFile(target + "/A.DLL"), "V4-1\nnew a");
+            EXPECT_EQ(base::test::readFile(zweiter + "/C.DLL"), "V4-1\nnew c");
+            EXPECT_TRUE(kopien().empty());
+            EXPECT_GE(getötet, 5);  // a link and a rename per replaced file, a rename for the new one
+            return;
+        }
+        ++getötet;
+        EXPECT_TRUE(exists(target + "/A.DLL"));
+        EXPECT_TRUE(exists(target + "/B.EXE"));
+        // The next run (it has nothing to install) undoes the set first.
+        answer({}, 2);
+        host = Host{};
+        runOnce(c);
+        EXPECT_EQ(base::test::readFile(target + "/A.DLL"), "V4-0\nold a");
+        EXPECT_EQ(base::test::readFile(target + "/B.EXE"), "V4-0\nold b");
+        EXPECT_FALSE(exists(zweiter + "/C.DLL"));
+        EXPECT_EQ(readInstalledRecord(target).count("A.DLL"), 0u);
+        EXPECT_TRUE(kopien().empty()) << kopien().front();
+        if (HasFailure())
+            return;
+    }
+    FAIL() << "never got through";
 }
 
 TEST_F(UpdateRunTest, CancelDuringDownloadLeavesTargetsUnchanged)
