@@ -28,6 +28,7 @@
 
 #include "printing/plan/tests/DruckTestSupport.h"
 #include "printserver/tests/DruckPruefer.h"
+#include "platform/base/testing/PdfPruefer.h"
 #include "plan/PlanDruckLink.h"
 #include "printing/plan/PlanDruckRegistrierung.h"
 
@@ -775,3 +776,37 @@ TEST_F(SGPlanDruckenTest, EveryStoredWordOfALargePlanStandsInItsColumn)
         prevora::PreviewCtl().killDoc();
     }
 }
+
+namespace {
+
+// The compact plan: a trade whose designation wraps in its column prints
+// its second line on a line of its own, below the first, over no other word.
+TEST_F(SGPlanDruckenTest, CompactPlansWrappedTradeStandsOverNoOtherWord)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    planAnlegen({
+        {"01", 0, "Baustelleneinrichtung Rohbau Nordflügel BT1", 0, 0, 0, "", "G01"},
+        {"0101", 1, "Absturz", 0, 0, 0, "", ""},
+        {"010101", 2, "Seitenschutz", b, 12, task(b, 12), "", "G01"},
+        {"02", 0, "Ausbau Innenhof Abbrucharbeiten Dachstuhl O", 0, 0, 0, "", "G02"},
+        {"0201", 1, "Staub", 0, 0, 0, "", ""},
+        {"020101", 2, "Absaugung", b + 3, 3, 0, "", "G02"},
+    });
+    drucken(1);
+    base::test::PdfPruefer p(tmp.dir() + "sige1.pdf");
+    std::string ueber;
+    for (const auto& [a, c] : p.ueberdeckt())
+        ueber += a.text + " / " + c.text + "; ";
+    EXPECT_EQ(ueber, "");
+    EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(
+                  p.seiten(), druckpruefer::woerter("Baustelleneinrichtung Rohbau Nordflügel BT1 Ausbau Innenhof "
+                                                    "Abbrucharbeiten Dachstuhl O"))),
+              "");
+    // The trade's second line below its first, a line apart.
+    const auto* a = p.finde("Baustelleneinrichtung");
+    const auto* z = p.finde("BT1");
+    ASSERT_TRUE(a && z);
+    EXPECT_GE(z->y - a->y, 0.9 * (a->unten - a->y)) << "line pitch";
+}
+
+} // namespace
