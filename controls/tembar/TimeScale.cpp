@@ -372,7 +372,7 @@ void CTimeScale::DrawUnit(gfx::Canvas& dc, const gfx::Canvas& attr, const CTimeS
     std::string label = TimeScaleLabel(textFormat_, unit.start(), unit.week());
     // On paper a label wider than its cell (the part of a week the range
     // begins with, say) would run over its neighbours' labels: it is left out.
-    if (printStyle && dc.textExtent(label).cx > r.right - r.left)
+    if (printStyle && dc.textExtent(label).cx > r.right - r.left + 4)
         return;
     dc.drawText(label, r, gfx::dt::SingleLine | gfx::dt::VCenter | align);
 }
