@@ -324,7 +324,7 @@ struct Generierung {
         int hoehe = 0;
         for (int k = 1; k <= zeilen; ++k) {
             zellSchrift(ss, 4, k);
-            hoehe = std::max(hoehe, umbruchHoehe(zellText(ss, 4, k), w4));
+            hoehe = std::max(hoehe, umbruchHoehe(base::RTrim(zellText(ss, 4, k)), w4));
         }
         return hoehe;
     }
@@ -422,7 +422,9 @@ struct Generierung {
                     zellSchrift(ss, c, k);
                 const int oben2 = (k - 1) * r + h;
                 if (c == 4) {
-                    // The designation wraps in its column, centred in its row.
+                    // The designation wraps in its column, centred in its row
+                    // (the blanks the grid pads it with would make a line).
+                    text = base::RTrim(text);
                     const int th = std::min(umbruchHoehe(text, w), r);
                     const int oben3 = oben2 + (r - th) / 2;
                     unsigned umbruch = gfx::dt::WordBreak | gfx::dt::NoPrefix;
