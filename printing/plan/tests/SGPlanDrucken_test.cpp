@@ -810,3 +810,16 @@ TEST_F(SGPlanDruckenTest, CompactPlansWrappedTradeStandsOverNoOtherWord)
 }
 
 } // namespace
+
+TEST_F(SGPlanDruckenTest, TheFooterStoodInsideThePrintersUnprintableMargin)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    planAnlegen(fixture(task(b, 12), task(b + 5, 1)));
+    auto s = drucken(0);
+    ASSERT_FALSE(s.woerter.empty());
+    // Every printer leaves some 5 mm at the sheet's lower edge unprinted:
+    // the footer's last line stands above them.
+    for (const Wort& w : s.woerter)
+        EXPECT_LE(w.unten, s.groesse[static_cast<std::size_t>(w.seite - 1)].second - 5 * 72 / 25.4)
+            << w.text << " on page " << w.seite;
+}
