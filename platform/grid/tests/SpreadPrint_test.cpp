@@ -122,9 +122,10 @@ TEST_F(SpreadPrintTest, AColumnFittedOnTheScreenHoldsItsDatesOnPaper) {
         for (int r = 1; r <= 30; ++r)
             text += (r < 10 ? "0" : "") + std::to_string(r) + ".03.2026 ";
         EXPECT_TRUE(p.fehlend(text).empty());
-        // The column's right edge: half-way from a date's start to the name's.
+        // The column's right edge lies 30 twips (1.5 pt) before the name,
+        // whose cell insets its text so far: no date reaches past it.
         std::string ueber;
-        for (const auto& w : p.ueberSpalte(0, name->x - 2))
+        for (const auto& w : p.ueberSpalte(0, name->x - 1.5))
             ueber += w.text + " ";
         EXPECT_EQ(ueber, "");
     }
