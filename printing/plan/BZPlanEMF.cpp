@@ -733,6 +733,18 @@ bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPl
                     for (int y : gen.blockLinien)
                         if (y <= kopfOben)
                             Linien->zeilen.push_back(y);
+                    // Below the rows and blocks the standard header's own
+                    // rules let a sheet end between its fields.
+                    if (bPrintPlanKopf && nPlanKopfArt != 1) {
+                        int unten = n * gen.r - 1;
+                        for (int y : gen.blockLinien)
+                            unten = std::max(unten, y);
+                        for (double g : StandardPlankopfQuerlinien()) {
+                            const int y = kopfOben + static_cast<int>(std::lround(g * kKopfHoehe));
+                            if (y >= unten && y < gen.Y - (gen.h + 1))
+                                Linien->zeilen.push_back(y);
+                        }
+                    }
                     gen.spaltenLinien(*Linien, bPrintPlanKopf);
                 }
                 gen.rahmen(-gen.W, -(gen.h + 1));

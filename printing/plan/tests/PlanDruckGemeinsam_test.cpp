@@ -301,6 +301,13 @@ TEST_F(BauzeitplanDruckTest, ScheduleSheetsAsTiledHoldEveryRowOnceLegibly)
         if (fall.lesbar) {
             EXPECT_GE(abstand / 72 * 25.4, 2.0) << "row height";
         }
+        // A plan of a few rows keeps them together in its first row of sheets.
+        if (fall.positionen < 10)
+            for (const std::string& nr : nummern) {
+                const base::test::Wort* w = p.finde(nr);
+                ASSERT_TRUE(w) << nr;
+                EXPECT_EQ(k.blaetter[std::size_t(w->seite - 1)].zeile, 1) << nr;
+            }
     }
 }
 
