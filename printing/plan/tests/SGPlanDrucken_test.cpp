@@ -791,6 +791,12 @@ TEST_F(SGPlanDruckenTest, CompactPlansWrappedTradeStandsOverNoOtherWord)
         {"02", 0, "Ausbau Innenhof Abbrucharbeiten Dachstuhl O", 0, 0, 0, "", "G02"},
         {"0201", 1, "Staub", 0, 0, 0, "", ""},
         {"020101", 2, "Absaugung", b + 3, 3, 0, "", "G02"},
+        {"03", 0, "Baustelleneinrichtung, Bauzaun und Zufahrt", 0, 0, 0, "", "G03"},
+        {"0301", 1, "Anfahren", 0, 0, 0, "", "", {}, {"Anfahren von Personen an der Zufahrt"}},
+        {"030101", 2, "Absperrung Zufahrt", b + 4, 5, task(b + 4, 5), "", "G03", {},
+         {"Bauzaun mit Toren an der Zufahrt", "", "Einweisen der Fahrzeuge beim Einfahren"}},
+        {"04", 0, "Erdarbeiten Baugrube Nord und Süd Böschung", 0, 0, 0, "", "G04"},
+        {"0401", 1, "Absturz", 0, 0, 0, "", "", {}, {"Absturz in die Baugrube"}},
     });
     drucken(1);
     base::test::PdfPruefer p(tmp.dir() + "sige1.pdf");
@@ -800,7 +806,8 @@ TEST_F(SGPlanDruckenTest, CompactPlansWrappedTradeStandsOverNoOtherWord)
     EXPECT_EQ(ueber, "");
     EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(
                   p.seiten(), druckpruefer::woerter("Baustelleneinrichtung Rohbau Nordflügel BT1 Ausbau Innenhof "
-                                                    "Abbrucharbeiten Dachstuhl O"))),
+                                                    "Abbrucharbeiten Dachstuhl O Baustelleneinrichtung, Bauzaun "
+                                                    "und Zufahrt Erdarbeiten Baugrube Nord und Süd Böschung"))),
               "");
     // The trade's second line below its first, a line apart.
     const auto* a = p.finde("Baustelleneinrichtung");
@@ -808,8 +815,6 @@ TEST_F(SGPlanDruckenTest, CompactPlansWrappedTradeStandsOverNoOtherWord)
     ASSERT_TRUE(a && z);
     EXPECT_GE(z->y - a->y, 0.9 * (a->unten - a->y)) << "line pitch";
 }
-
-} // namespace
 
 TEST_F(SGPlanDruckenTest, TheFooterStoodInsideThePrintersUnprintableMargin)
 {
@@ -823,3 +828,5 @@ TEST_F(SGPlanDruckenTest, TheFooterStoodInsideThePrintersUnprintableMargin)
         EXPECT_LE(w.unten, s.groesse[static_cast<std::size_t>(w.seite - 1)].second - 5 * 72 / 25.4)
             << w.text << " on page " << w.seite;
 }
+
+} // namespace
