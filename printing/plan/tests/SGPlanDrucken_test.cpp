@@ -797,6 +797,9 @@ TEST_F(SGPlanDruckenTest, CompactPlansWrappedTradeStandsOverNoOtherWord)
          {"Bauzaun mit Toren an der Zufahrt", "", "Einweisen der Fahrzeuge beim Einfahren"}},
         {"04", 0, "Erdarbeiten Baugrube Nord und Süd Böschung", 0, 0, 0, "", "G04"},
         {"0401", 1, "Absturz", 0, 0, 0, "", "", {}, {"Absturz in die Baugrube"}},
+        {"05", 0, "Abbrucharbeiten Bestand Westflügel Stiege", 0, 0, 0, "", "G05"},
+        {"050101", 2, "Staubschutzwand", b + 6, 2, task(b + 6, 2), "", "G05"},
+        {"050102", 2, "Schuttrutsche", b + 7, 2, task(b + 7, 2), "", "G05"},
     });
     drucken(1);
     base::test::PdfPruefer p(tmp.dir() + "sige1.pdf");
@@ -807,7 +810,8 @@ TEST_F(SGPlanDruckenTest, CompactPlansWrappedTradeStandsOverNoOtherWord)
     EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(
                   p.seiten(), druckpruefer::woerter("Baustelleneinrichtung Rohbau Nordflügel BT1 Ausbau Innenhof "
                                                     "Abbrucharbeiten Dachstuhl O Baustelleneinrichtung, Bauzaun "
-                                                    "und Zufahrt Erdarbeiten Baugrube Nord und Süd Böschung"))),
+                                                    "und Zufahrt Erdarbeiten Baugrube Nord und Süd Böschung "
+                                                    "Abbrucharbeiten Bestand Westflügel Stiege"))),
               "");
     // The trade's second line below its first, a line apart.
     const auto* a = p.finde("Baustelleneinrichtung");
