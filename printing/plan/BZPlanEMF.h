@@ -134,7 +134,8 @@ using KlartextFn = std::function<std::string(const std::string&)>;
 // the wrapped captions. Linien, when given, receives where a printed sheet
 // may end (PrintWMFBas.h): the first row's top and the lines under the rows
 // down to where the header column begins, the common blocks' row lines, the
-// table's column lines and the chart's time units.
+// standard header's own rules below the rows and blocks, the table's column
+// lines and the chart's time units.
 bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPlanKopf, std::int16_t nPlanKopfArt,
                 const std::string& strUdtPlankopf, BZPlanDateien dateien, const std::string& EMFDatei,
                 const KlartextFn& klartext, Teilungslinien* Linien = nullptr);
