@@ -22,6 +22,7 @@
 #include "ui/InputFields.h"
 #include "ui/SSRoutines.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace plan {
@@ -462,13 +463,18 @@ void SGBZPlanBearb02Frm::Form_Load()
     }
     ShowExcelImportMenu();
 
-    // The chart opens on the plan's first bar. A plan whose bars begin
-    // before the first day its header keeps (the day it was made, say)
-    // would show them left of the chart's range, out of reach: the range
-    // then begins with the first bar.
+    // The chart opens on the plan's own span, from its first bar's start
+    // to its last bar's end. The range its header keeps may be another
+    // (the year from the day it was made, say): its bars would stand
+    // outside the chart, out of reach, and a print would show none.
     const int32_t ersterBalken = ErsterBalken();
-    if (ersterBalken > 0 && ersterBalken < PlanBeginn) {
-        PlanBeginn = ersterBalken;
+    if (ersterBalken > 0) {
+        plantrel::Day frueh = ersterBalken, spaet = PlanEnde;
+        BZP.GetMinBauBeginnMaxBauEnde(frueh, spaet);
+        // A bar's start as stored (a Saturday, say) may lie before the
+        // working day it is drawn from.
+        PlanBeginn = frueh > 0 ? std::min<int32_t>(ersterBalken, frueh) : ersterBalken;
+        PlanEnde = std::max<int32_t>(spaet, PlanBeginn);
         zeilen_.PlanBeginn = PlanBeginn;
     }
     plantrel::Day beginn = PlanBeginn, ende = PlanEnde;

@@ -2,6 +2,7 @@
 // keys and stepping, the predecessors grid, bar colour, pattern and labels,
 // and the five text tabs on one word processor.
 #include "plan/SGPlanPosBearb01Frm.h"
+#include "plan/LVZeileEinfuegen.h"
 
 #include "lv/LVTexte.h"
 
@@ -1097,7 +1098,7 @@ void SGPlanPosBearb01Frm::lvSuche(std::int16_t Shift)
     Txt1.setCurrentTab(1);
     Txt1.setTabPosition(0);
     Txt1.setTabPosition(1701);  // 3 cm
-    Txt1.setSelText(posNr + "\t" + kurz + "\n");
+    LVZeileEinfuegen(Txt1, posNr + "\t" + kurz);
 }
 
 // ------------------------------------------------------------ opening from the editor

@@ -1,5 +1,6 @@
 // The later-works mask.
 #include "plan/SPAMaskeFrm.h"
+#include "plan/LVZeileEinfuegen.h"
 
 #include "lv/LVTexte.h"
 
@@ -637,7 +638,7 @@ void SPAMaskeFrm::LVPositionEinfuegen()
     t.setCurrentTab(1);
     t.setTabPosition(0);
     t.setTabPosition(1701);  // 3 cm
-    t.setSelText(posNr + "\t" + kurz + "\r\n");
+    LVZeileEinfuegen(t, posNr + "\t" + kurz);
     geaendert_[5] = true;
 }
 

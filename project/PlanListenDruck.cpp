@@ -16,7 +16,9 @@
 #include "ui/Call02Bas.h"
 
 #include <filesystem>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace modSG01 {
 
@@ -97,14 +99,26 @@ void DruckAuszuschreibendePos(std::int16_t psgKan, std::int32_t psgInd, std::int
                 continue;
             if (!pp.PruefeUmbruch(200))
                 pp.VAbst(20);
+            // The designation and the trade wrap in their columns: the
+            // row takes as many lines as the longer of them needs.
             pp.Font(std::nullopt, 10.0, true);
-            links(pp, 0, p.Nr);
-            links(pp, 250, pp.CutTxt(p.Bezeichnung, 830));
+            const std::vector<std::string> bez = printing::Zeilenumbruch(pp, base::RTrim(p.Bezeichnung), 830);
             pp.Font(std::nullopt, 10.0, false);
             const std::string nr = base::Trim(p.GewerkNr);
             const auto it = gw.find(nr);
-            links(pp, 1100, it == gw.end() ? nr : pp.CutTxt(nr + " " + it->second, pp.NettoDruckBreite() - 1100));
-            pp.lf(1);
+            const std::vector<std::string> gewerk = printing::Zeilenumbruch(
+                pp, it == gw.end() ? nr : nr + " " + it->second, pp.NettoDruckBreite() - 1100);
+            for (std::size_t z = 0; z < std::max<std::size_t>({1, bez.size(), gewerk.size()}); ++z) {
+                pp.Font(std::nullopt, 10.0, true);
+                if (z == 0)
+                    links(pp, 0, p.Nr);
+                if (z < bez.size())
+                    links(pp, 250, bez[z]);
+                pp.Font(std::nullopt, 10.0, false);
+                if (z < gewerk.size())
+                    links(pp, 1100, gewerk[z]);
+                pp.lf(1);
+            }
             pp.setIndentFirst(0);
             pp.setIndentLeft(250);
             pp.TextRTF(0, lv);

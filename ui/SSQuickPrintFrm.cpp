@@ -144,6 +144,8 @@ std::string SSQuickPrintFrm::optionsMenu() {
 void SSQuickPrintFrm::printGrid() {
     const std::int32_t count = SpreadPreview.PageCount();
     ComDlg.Flags = 0x80004;  // no selection choice, no printing to a file
+    ComDlg.Min = 1;
+    ComDlg.Max = static_cast<std::int16_t>(count);
     ComDlg.FromPage = 1;
     ComDlg.ToPage = static_cast<std::int16_t>(count);
     ComDlg.CancelError = true;

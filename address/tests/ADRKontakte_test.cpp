@@ -1220,3 +1220,36 @@ TEST_F(KontakteTest, AddressesShownByTheContactQueryWereLockedForEveryoneElse)
     // The killed workstation's note stays until its lock is taken over.
     EXPECT_EQ(sperrVermerke(dir), std::vector<std::string>{"STAMM___.ADR.424242.lock~"});
 }
+
+// The query's grid printed on paper, portrait and landscape: every date
+// whole inside its column, whose edge lies 30 twips (1.5 pt) before the
+// next column's text.
+TEST_F(KontakteTest, TheQuerysGridPrintHoldsItsDatesInsideTheirColumns)
+{
+    address::ADRKontAbfraFrm& q = auswertung();
+    ASSERT_EQ(themen(q.SS), "A1;A2;B1;C1;");
+    const auto dir = std::filesystem::temp_directory_path() / ("kontakt_druck_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (int lage : {1, 2}) {
+        SCOPED_TRACE(lage);
+        q.SS.PrintOrientation = lage;
+        q.SS.PrintOutputFile = (dir / ("abfrage" + std::to_string(lage) + ".pdf")).string();
+        q.SS.setAction(grid::ActionPrint);
+        base::test::PdfPruefer p(q.SS.PrintOutputFile);
+        EXPECT_TRUE(p.fehlend("10.01.2026 09:00 01.02.2026 10:00 15.03.2026 11:30 20.03.2026 01.04.2026").empty());
+        for (const char* datum : {"10.01.2026", "15.03.2026", "01.04.2026"}) {
+            const base::test::Wort* d = p.finde(datum);
+            ASSERT_TRUE(d) << datum;
+            // The next column's text on the same line.
+            double naechste = 1e9;
+            for (const auto& w : p.seiten().woerter)
+                if (w.seite == d->seite && std::abs(w.y - d->y) < 2 && w.x > d->x + 1)
+                    naechste = std::min(naechste, w.x);
+            ASSERT_LT(naechste, 1e9) << datum;
+            EXPECT_LE(d->rechts, naechste - 1.5) << datum;
+        }
+    }
+    forms::Unload(q);
+    forms::Unload(address::AdressFenster());
+    std::filesystem::remove_all(dir);
+}

@@ -370,6 +370,10 @@ void CTimeScale::DrawUnit(gfx::Canvas& dc, const gfx::Canvas& attr, const CTimeS
     r.right -= 2;
     const unsigned align = textAlign_ == 0 ? gfx::dt::Left : textAlign_ == 2 ? gfx::dt::Right : gfx::dt::Center;
     std::string label = TimeScaleLabel(textFormat_, unit.start(), unit.week());
+    // On paper a label wider than its cell (the part of a week the range
+    // begins with, say) would run over its neighbours' labels: it is left out.
+    if (printStyle && dc.textExtent(label).cx > r.right - r.left + 4)
+        return;
     dc.drawText(label, r, gfx::dt::SingleLine | gfx::dt::VCenter | align);
 }
 

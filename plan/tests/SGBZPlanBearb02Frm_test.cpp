@@ -110,16 +110,16 @@ TEST_F(PlanFensterTest, OpeningShowsEveryPositionAsARowAndDatedOnesAsBars)
     f.SS(0).setCol(18);
     EXPECT_TRUE(f.SS(0).ColHidden());
     EXPECT_FALSE(f.menExt(4).Visible());  // Excel import only for an empty plan
-    // The plan's days come from the dated positions.
+    // The plan's days come from the dated positions: the first bar's first
+    // day to the last bar's last day.
     EXPECT_EQ(f.PlanBeginn, 4000);
-    EXPECT_EQ(f.PlanEnde, 4011);
+    EXPECT_EQ(f.PlanEnde, 4010);
     schliessen();
 }
 
-// The chart opens on the plan's first bar: scrolled to it when the plan's
-// first day lies before it, and with its range begun there when the first
-// day the plan's header keeps lies after it (bars left of the range could
-// not be reached).
+// The chart opens on the plan's own span, from its first bar to its last,
+// whatever days the plan's header keeps (bars outside the range could not
+// be reached, and a print would show none).
 TEST_F(PlanFensterTest, TheChartOpensOnThePlansFirstBar)
 {
     struct Fall {
@@ -128,7 +128,7 @@ TEST_F(PlanFensterTest, TheChartOpensOnThePlansFirstBar)
         int32_t planBeginn;            // the window's first day afterwards
     } faelle[] = {
         {"days from the positions", 0, 0, 4000},
-        {"the header begins a year earlier", 3635, 4400, 3635},
+        {"the header begins a year earlier", 3635, 4400, 4000},
         {"the header begins after the bars", 4300, 4400, 4000},
     };
     for (const Fall& c : faelle) {
@@ -148,6 +148,7 @@ TEST_F(PlanFensterTest, TheChartOpensOnThePlansFirstBar)
         auto& f = oeffnen();
         EXPECT_EQ(f.PlanBeginn, c.planBeginn);
         EXPECT_EQ(f.BZP.rangeStart(), c.planBeginn);
+        EXPECT_EQ(f.BZP.rangeEnd(), 4010);
         EXPECT_EQ(f.BZP.scrollX(), f.BZP.geometry().dayLeft(4000));
         schliessen();
     }

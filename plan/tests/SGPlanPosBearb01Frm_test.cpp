@@ -392,10 +392,16 @@ TEST_F(PositionsFensterTest, LVLookupInsertsPositionAndShortTextFromTheProjectsB
         ui.setFocus(w.Txt1);
         ui.press(w.Txt1, forms::vbKeyF2, forms::vbShiftMask);  // no path: nothing
         EXPECT_EQ(gefragt, "");
+        // The caret in the middle of the user's sentence, on a later line of
+        // its paragraph on the screen: the line goes before the paragraph,
+        // as a paragraph of its own.
+        const std::string satz = "Der Gehweg entlang der Baugrube wird mit einem Bauzaun abgetrennt, die "
+                                 "Absperrung wird bei Dunkelheit beleuchtet, an den Zugängen beschildert, "
+                                 "laufend kontrolliert, gesichert und deutlich gekennzeichnet.";
+        w.Txt1.setText("Vorwort\n" + satz);
+        w.Txt1.setSelStart(180);
         ui.press(w.Txt1, forms::vbKeyF2, forms::vbCtrlMask);
-        EXPECT_NE(w.Txt1.text().find("01.02.0030\tSchutzgeländer an allen Deckenrändern, Höhe 1,1 m\n"),
-                  std::string::npos)
-            << w.Txt1.text();
+        EXPECT_EQ(w.Txt1.text(), "Vorwort\n01.02.0030\tSchutzgeländer an allen Deckenrändern, Höhe 1,1 m\n" + satz);
         w.Cmd(1).Click();
     });
     ui::setLVSuche(alt);

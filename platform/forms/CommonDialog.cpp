@@ -142,6 +142,8 @@ bool CommonDialog::run(DialogKind kind) {
     r.copies = Copies;
     r.fromPage = FromPage;
     r.toPage = ToPage;
+    r.minPage = Min;
+    r.maxPage = Max;
     ask(r);
     if (!r.ok) {
         if (CancelError) base::raiseError(cdlCancel, "common dialog " + Name());
@@ -169,6 +171,8 @@ bool CommonDialog::run(DialogKind kind) {
         Copies = r.copies;
         FromPage = r.fromPage;
         ToPage = r.toPage;
+        // The page-range choice (flag 2) comes back with the flags.
+        Flags = r.flags;
         break;
     }
     return true;

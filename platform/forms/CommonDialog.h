@@ -37,6 +37,10 @@ struct DialogRequest {
     std::int16_t copies = 1;
     std::int16_t fromPage = 0;
     std::int16_t toPage = 0;
+    // The pages the range may name (maxPage 0: no range offered); a range
+    // chosen sets flag 2 (page numbers) in flags, all pages clears it.
+    std::int16_t minPage = 0;
+    std::int16_t maxPage = 0;
     bool ok = false;            // set by the backend: OK pressed
     // Open dialog: an extra check box below the file list ("" none). It is
     // enabled only while the selected file has the extension
@@ -97,6 +101,10 @@ public:
     std::int16_t Copies = 1;
     std::int16_t FromPage = 0;
     std::int16_t ToPage = 0;
+    // The print dialog's page bounds: its range may name Min to Max (Max
+    // 0: no range offered, as with flag 8).
+    std::int16_t Min = 0;
+    std::int16_t Max = 0;
 
     // Each returns true on OK (and updates the properties), false on
     // cancel (or raises 32755 with CancelError).

@@ -12,6 +12,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Numeric.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
 #include "platform/print/Printers.h"
 
 #include <algorithm>
@@ -208,6 +209,39 @@ void drawCodes(gfx::Canvas& cv, const std::vector<CodeLine>& lines, double top, 
 
 // ---------------------------------------------------------------- pages
 
+// The width of each column on paper (twips, index = column): the grid's
+// width, widened to the widest one-line text of the column as the print
+// font draws it. The outline font measures wider than the screen's hinted
+// one, and a date cut to "16.03.202" on paper would be a wrong date.
+std::vector<double> printColWidths(const Spread& g, const Spread::Impl& im) {
+    std::vector<double> w(static_cast<std::size_t>(im.maxCols()) + 1, 0);
+    gfx::Image img(1, 1);
+    auto canvas = gfx::createImageCanvas(img, 1440);  // one pixel a twip
+    for (std::int32_t c = 0; c <= im.maxCols(); ++c) {
+        const ColData& cd = im.cols[static_cast<std::size_t>(c)];
+        w[static_cast<std::size_t>(c)] = Spread::ColWidthToTwips(cd.width);
+        if (c == 0 || cd.hidden || cd.width <= 0) continue;
+        int widest = 0;
+        for (std::int32_t r = 1; r <= im.maxRows(); ++r) {
+            if (im.rows[static_cast<std::size_t>(r - 1)].hidden || im.resolve(&Fmt::multiLine, c, r, false)) continue;
+            const std::string t = g.displayText(c, r);
+            if (t.empty()) continue;
+            gfx::Font f;
+            const std::string face = im.resolve(&Fmt::fontName, c, r, g.font().Name);
+            f.faceName = face == "MS Sans Serif" ? std::string("Arial") : face;
+            f.height = -static_cast<int>(std::lround(im.resolve(&Fmt::fontSize, c, r, g.font().Size) * 20.0));
+            f.weight = im.resolve(&Fmt::bold, c, r, g.font().Bold) ? 700 : 400;
+            f.italic = im.resolve(&Fmt::italic, c, r, g.font().Italic);
+            canvas->selectFont(f);
+            widest = std::max(widest, canvas->textExtent(t).cx);
+        }
+        // The cell's text is inset by 30 twips each side; a little air.
+        if (widest > 0)
+            w[static_cast<std::size_t>(c)] = std::max(w[static_cast<std::size_t>(c)], widest + 90.0);
+    }
+    return w;
+}
+
 struct Pagination {
     double pageW = 0, pageH = 0;         // twips
     double areaLeft = 0, areaTop = 0;    // sheet area on the page
@@ -215,6 +249,7 @@ struct Pagination {
     std::vector<CodeLine> header, footer;
     std::vector<std::vector<std::int32_t>> colPages;
     std::vector<std::vector<std::int32_t>> rowPages;
+    std::vector<double> colWidths;       // twips on paper, index = column
     std::int32_t count() const {
         return static_cast<std::int32_t>(std::max<std::size_t>(1, colPages.size()) *
                                          std::max<std::size_t>(1, rowPages.size()));
@@ -264,11 +299,12 @@ Pagination paginate(const Spread& g, const Spread::Impl& im, const PageFrame& fr
             if (!hd.hidden) headersH += Spread::RowHeightToTwips(im.rowHeight(hd));
 
     const double roomW = std::max(1.0, p.areaW - rowHeaderW);
+    p.colWidths = printColWidths(g, im);
     double used = 0;
     for (std::int32_t c = 1; c <= lastCol; ++c) {
         const ColData& cd = im.cols[static_cast<std::size_t>(c)];
         if (cd.hidden || cd.width <= 0) continue;
-        double w = Spread::ColWidthToTwips(cd.width);
+        double w = p.colWidths[static_cast<std::size_t>(c)];
         if (p.colPages.empty() || (used + w > roomW && !p.colPages.back().empty())) {
             p.colPages.emplace_back();
             used = 0;
@@ -332,7 +368,7 @@ void Spread::printPage(gfx::Canvas& canvas, const PageFrame& frame, std::int32_t
     double x = L.left + L.headerCol.size;
     if (colPage < p.colPages.size())
         for (std::int32_t c : p.colPages[colPage]) {
-            double w = ColWidthToTwips(im.cols[static_cast<std::size_t>(c)].width);
+            double w = p.colWidths[static_cast<std::size_t>(c)];
             L.cols.push_back(Band{c, x, w});
             x += w;
         }

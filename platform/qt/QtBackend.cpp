@@ -29,6 +29,7 @@
 #include <QFontMetrics>
 #include <QStyle>
 #include <QRegularExpression>
+#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -731,6 +732,38 @@ public:
             copies->setValue(std::max<int>(1, r.copies));
             form->addRow(QStringLiteral("Drucker:"), printers);
             form->addRow(QStringLiteral("Exemplare:"), copies);
+            // The page range, when the caller names the pages it may take.
+            QRadioButton* alle = nullptr;
+            QRadioButton* seiten = nullptr;
+            QSpinBox* von = nullptr;
+            QSpinBox* bis = nullptr;
+            const bool bereich = r.maxPage > 0 && r.maxPage >= r.minPage && !(r.flags & 8);
+            if (bereich) {
+                alle = new QRadioButton(QStringLiteral("&Alle Seiten"), &dlg);
+                seiten = new QRadioButton(QStringLiteral("&Seiten"), &dlg);
+                von = new QSpinBox(&dlg);
+                bis = new QSpinBox(&dlg);
+                for (QSpinBox* s : {von, bis}) s->setRange(std::max<int>(1, r.minPage), r.maxPage);
+                von->setValue(std::clamp<int>(r.fromPage, std::max<int>(1, r.minPage), r.maxPage));
+                bis->setValue(std::clamp<int>(r.toPage > 0 ? r.toPage : r.maxPage, std::max<int>(1, r.minPage), r.maxPage));
+                (r.flags & 2 ? seiten : alle)->setChecked(true);
+                auto* zeile = new QHBoxLayout;
+                zeile->addWidget(seiten);
+                zeile->addWidget(new QLabel(QStringLiteral("von"), &dlg));
+                zeile->addWidget(von);
+                zeile->addWidget(new QLabel(QStringLiteral("bis"), &dlg));
+                zeile->addWidget(bis);
+                form->addRow(QStringLiteral("Druckbereich:"), alle);
+                form->addRow(QString(), zeile);
+                QObject::connect(von, qOverload<int>(&QSpinBox::valueChanged), [seiten, bis](int v) {
+                    seiten->setChecked(true);
+                    if (bis->value() < v) bis->setValue(v);
+                });
+                QObject::connect(bis, qOverload<int>(&QSpinBox::valueChanged), [seiten, von](int v) {
+                    seiten->setChecked(true);
+                    if (von->value() > v) von->setValue(v);
+                });
+            }
             auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
             buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
             QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
@@ -739,6 +772,15 @@ public:
             if (dlg.exec() != QDialog::Accepted || printers->count() == 0) return;
             r.printerName = printers->currentText().toStdString();
             r.copies = static_cast<std::int16_t>(copies->value());
+            if (bereich) {
+                if (seiten->isChecked()) {
+                    r.flags |= 2;
+                    r.fromPage = static_cast<std::int16_t>(von->value());
+                    r.toPage = static_cast<std::int16_t>(bis->value());
+                } else {
+                    r.flags &= ~2;
+                }
+            }
             r.ok = true;
             return;
         }

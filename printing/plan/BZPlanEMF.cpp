@@ -4,6 +4,8 @@
 
 #include "controls/plantrel/Plantrel.h"
 #include "controls/tembar/Tembar.h"
+#include "controls/tembar/TembarCtrl.h"
+#include "controls/tembar/TimeScale.h"
 #include "core/Settings.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
@@ -158,29 +160,12 @@ bool VorschauAnpassen(const VorschauRahmen& frame, double w, double h, VorschauR
     return true;
 }
 
-bool SeitenrasterBerechnen(int pw, int ph, double Wm, double Hm, int dpi, int ox, double Wp, double Hp,
-                           SeitenRaster& raster)
+int BalkenImZeitraum(const plantrel::PlantrelCtrl& chart)
 {
-    if (pw == 0 || ph == 0 || Wm == 0 || Hm == 0)
-        return false;
-    // 566.9291 twips make a centimetre: 2 cm left of the printer's offset,
-    // 1 cm at the top, 1.5 cm and 700 twips off the page.
-    const double ML = base::roundHalfEven((dpi > 0 ? ox / static_cast<double>(dpi) : 0.0) * 2.54 * 566.9291) + 1134;
-    const double MT = 567;
-    const double UW = base::roundHalfEven(Wp - 850.5), UH = base::roundHalfEven(Hp - 700);
-    raster.fx = static_cast<std::int32_t>(UW * pw - ML) / Wm;
-    raster.fy = static_cast<std::int32_t>(UH * ph - MT) / Hm;
-    raster.f = std::min(raster.fx, raster.fy);
-    raster.Breite = Wm * raster.f;
-    raster.Hoehe = Hm * raster.f;
-    raster.sx = rund(raster.fx * Wm / pw);
-    raster.sy = rund(raster.fy * Hm / ph);
-    raster.Zahlen = raster.fx != 0 && raster.fy != 0;
-    if (raster.Zahlen) {
-        raster.lbBreit = static_cast<std::int16_t>(rund(raster.f * pw / raster.fx + 0.49));
-        raster.lbHoch = static_cast<std::int16_t>(rund(raster.f * ph / raster.fy + 0.49));
-    }
-    return true;
+    int n = 0;
+    for (const plantrel::Task& t : chart.tasks())
+        n += t.end() >= chart.rangeStart() && t.start() <= chart.rangeEnd();
+    return n;
 }
 
 // ---------------------------------------------------------------- generation
@@ -197,6 +182,10 @@ struct Generierung {
     gfx::Canvas* dc = nullptr;
     double f = 1.0;
     int R = 0, B = 0, r = 0, h = 0, g = 0, W = 0, T = 0, Y = 0;
+    int zeilen = 0;        // the grid rows printed
+    int zeilenBedarf = 0;  // the row height the designations need
+    int kopfBedarf = 0;    // the height the captions need
+    std::vector<int> blockLinien = {};  // lines between the common blocks' rows (plan y)
 
     int skaliert(double hoehe) const { return static_cast<std::int16_t>(rund(hoehe * f)); }
     void rahmen(int x, int y) { kontext->setViewportOrg(gfx::Point{x, y}); }
@@ -301,26 +290,102 @@ struct Generierung {
         return t;
     }
 
-    void tabelle()
+    // The walk below addresses cells of the window's grid; its cell editor
+    // stands on the addressed cell, so the walk puts it back.
+    struct Zurueck {
+        grid::Spread& ss;
+        const std::int32_t spalte = ss.Col(), zeile = ss.Row();
+        ~Zurueck()
+        {
+            ss.setCol(spalte);
+            ss.setRow(zeile);
+        }
+    };
+
+    // The font of a designation cell: as the grid cell's (bold rows larger).
+    void zellSchrift(grid::Spread& ss, int c, int k)
+    {
+        ss.setCol(c);
+        ss.setRow(k);
+        const bool fett = ss.FontBold();
+        schrift(skaliert(fett ? 14 : 13), fett, ss.FontItalic(), ss.FontUnderline());
+    }
+    // The height of a text wrapped in a cell of width w (as it is drawn:
+    // narrowed by 3 and 2 units each side).
+    int umbruchHoehe(const std::string& text, int w)
+    {
+        int l = 0, t = 0, rr = std::max(w - 10, 1), b = 0;
+        WMF_MeasureText(text, true, l, t, rr, b);
+        return b - t;
+    }
+    int zeilenHoeheBei(int w4)
     {
         grid::Spread& ss = ed.SS(0);
-        // The walk below addresses cells of the window's grid; its cell
-        // editor stands on the addressed cell, so the walk puts it back.
-        struct Zurueck {
-            grid::Spread& ss;
-            const std::int32_t spalte = ss.Col(), zeile = ss.Row();
-            ~Zurueck()
-            {
-                ss.setCol(spalte);
-                ss.setRow(zeile);
-            }
-        } zurueck{ss};
+        int hoehe = 0;
+        for (int k = 1; k <= zeilen; ++k) {
+            zellSchrift(ss, 4, k);
+            hoehe = std::max(hoehe, umbruchHoehe(base::RTrim(zellText(ss, 4, k)), w4));
+        }
+        return hoehe;
+    }
+
+    // Measures the table before anything is drawn: the columns' widths, the
+    // table's width, the row height its designations and the text factor
+    // need and the height of the captions.
+    void messen()
+    {
+        grid::Spread& ss = ed.SS(0);
+        Zurueck zurueck{ss};
         spaltenMessen();
+        // A designation wraps in its column; one that would need more than
+        // two lines there widens the column, up to three times its width.
+        schrift(skaliert(14), true);
+        const int zeile = umbruchHoehe("Xg", 1000);
+        if (breite(4) > 0 && std::size_t(4) < gemessen.size()) {
+            int w4 = gemessen[4];
+            int hoehe = zeilenHoeheBei(w4);
+            while (hoehe > 2 * zeile && w4 < 3 * gemessen[4]) {
+                w4 = rund(w4 * 1.15) + 1;
+                hoehe = zeilenHoeheBei(w4);
+            }
+            gemessen[4] = w4;
+            zeilenBedarf = hoehe + 4;
+        }
+        zeilenBedarf = std::max(zeilenBedarf, zeile + 4);
         // Table width: the columns as they are drawn.
         schrift(skaliert(14), true);
         W = 0;
         for (int c = 2; c <= ss.MaxCols(); ++c)
             W += breite(c);
+        // The captions wrapped in their columns.
+        for (int c = 2; c <= ss.MaxCols(); ++c) {
+            const int w = breite(c);
+            if (w <= 0)
+                continue;
+            int l = 0, t = 0, rr = w, b = 0;
+            WMF_MeasureText(spaltenTitel(c, w), true, l, t, rr, b);
+            kopfBedarf = std::max(kopfBedarf, b - t + 4);
+        }
+    }
+
+    std::string spaltenTitel(int c, int w)
+    {
+        std::string titel = zellText(ed.SS(0), c, 0);
+        if (c == 4)
+            titel = "Leistung / Gewerk / Gefährdung";
+        else if (c >= 12 && c <= 16)
+            titel = kTextSpalten[c - 12].titel;
+        int l = 0, t = 0, rr = 0, b = 0;
+        WMF_MeasureText(titel, false, l, t, rr, b);
+        if (rr - l < w)
+            titel = base::Replace(titel, "- ", "");
+        return titel;
+    }
+
+    void tabelle()
+    {
+        grid::Spread& ss = ed.SS(0);
+        Zurueck zurueck{ss};
         T = W + R;
 
         rahmen(-W, 0);
@@ -335,16 +400,8 @@ struct Generierung {
             const int w = breite(c);
             if (w <= 0)
                 continue;
-            std::string titel = zellText(ss, c, 0);
-            if (c == 4)
-                titel = "Leistung / Gewerk / Gefährdung";
-            else if (c >= 12 && c <= 16)
-                titel = kTextSpalten[c - 12].titel;
-            int l = 0, t = 0, rr = 0, b = 0;
-            WMF_MeasureText(titel, false, l, t, rr, b);
-            if (rr - l < w)
-                titel = base::Replace(titel, "- ", "");
-            l = x, t = 0, rr = x + w, b = 0;
+            const std::string titel = spaltenTitel(c, w);
+            int l = x, t = 0, rr = x + w, b = 0;
             WMF_MeasureText(titel, true, l, t, rr, b);
             const int th = b - t;
             const int oben = rund((h - th) / 2.0);
@@ -361,13 +418,19 @@ struct Generierung {
                     text = positionsText(c, k);
                     format = gfx::dt::VCenter;
                 }
-                if (c == 2 || c == 4) {
-                    ss.setCol(c);
-                    ss.setRow(k);
-                    const bool fett = ss.FontBold();
-                    schrift(skaliert(fett ? 14 : 13), fett, ss.FontItalic(), ss.FontUnderline());
-                }
+                if (c == 2 || c == 4)
+                    zellSchrift(ss, c, k);
                 const int oben2 = (k - 1) * r + h;
+                if (c == 4) {
+                    // The designation wraps in its column, centred in its row
+                    // (the blanks the grid pads it with would make a line).
+                    text = base::RTrim(text);
+                    const int th = std::min(umbruchHoehe(text, w), r);
+                    const int oben3 = oben2 + (r - th) / 2;
+                    unsigned umbruch = gfx::dt::WordBreak | gfx::dt::NoPrefix;
+                    WMF_TextBox(x + 3, oben3, x + w - 3, oben3 + th, text, umbruch, 0, true);
+                    continue;
+                }
                 WMF_TextBox(x + 3, oben2, x + w - 3, oben2 + r, text, format);
             }
             x += w;
@@ -427,6 +490,10 @@ struct Generierung {
             }
             ed.GeneriereGemeinsames(b);
             K = b;
+            // A sheet may end above the block and between its rows.
+            blockLinien.push_back(Yk);
+            for (int v = 0; v <= ed.SS(j).MaxRows(); ++v)
+                blockLinien.push_back(Yk + 40 + v * g);
             rahmen(-W, Yk);
             schrift(18, true);
             WMF_TextOut(10, 20, titel[b]);
@@ -475,6 +542,79 @@ struct Generierung {
             ed.GeneriereGemeinsames(ed.SSTabTab());
     }
 
+    // Where a sheet may end across (plan coordinates): the table's column
+    // lines, the chart's edges, the edges of the units of its coarsest
+    // time scale and, where need be, of the next finer one; the header
+    // column's edges.
+    void spaltenLinien(Teilungslinien& l, bool mitKopf)
+    {
+        grid::Spread& ss = ed.SS(0);
+        int x = -W;
+        l.spalten.push_back(x);
+        for (int c = 2; c <= ss.MaxCols(); ++c) {
+            const int w = breite(c);
+            if (w <= 0)
+                continue;
+            x += w;
+            l.spalten.push_back(x);
+        }
+        l.spalten.push_back(0);
+        l.spalten.push_back(R);
+        if (mitKopf)
+            l.spalten.push_back(R + kKopfBreite);
+        // The time scales: an edge of a unit is a good place to end a sheet
+        // where it cuts no label of another scale (a label takes about 7
+        // pixels a character around its place); the finest scale's edges
+        // serve where need be.
+        const tembar::CTimeScaleList& zeilen = ed.BZLst().ctrl().rows();
+        std::vector<const tembar::CTimeScale*> skalen;
+        for (std::int32_t i = 0; i < zeilen.RowCount(); ++i)
+            if (const tembar::CTimeScale* z = zeilen.Row(i); z && z->IsVisible() && !z->Units().empty())
+                skalen.push_back(z);
+        if (skalen.empty())
+            return;
+        struct Zone {
+            int von, bis;
+        };
+        std::vector<std::vector<int>> kanten(skalen.size());
+        std::vector<std::vector<Zone>> zonen(skalen.size());
+        for (std::size_t i = 0; i < skalen.size(); ++i) {
+            for (const tembar::CTimeScaleUnit& u : skalen[i]->Units()) {
+                const gfx::Rect e = u.GetRect(*skalen[i]);
+                kanten[i].push_back(e.left);
+                const int breit = int(tembar::TimeScaleLabel(skalen[i]->GetTextFormat(), u.start(), u.week()).size()) * 7 + 8;
+                const int a = skalen[i]->GetTextAlign();
+                const int mitte = a == 0 ? e.left + breit / 2 : a == 2 ? e.right - breit / 2 : (e.left + e.right) / 2;
+                zonen[i].push_back({mitte - breit / 2, mitte + breit / 2});
+            }
+            kanten[i].push_back(skalen[i]->Units().back().GetRect(*skalen[i]).right);
+        }
+        auto schneidet = [&](std::size_t i, int x) {
+            if (std::binary_search(kanten[i].begin(), kanten[i].end(), x))
+                return false;
+            for (const Zone& z : zonen[i])
+                if (x > z.von && x < z.bis)
+                    return true;
+            return false;
+        };
+        std::size_t feinste = 0;
+        for (std::size_t i = 1; i < skalen.size(); ++i)
+            if (skalen[i]->GetType() > skalen[feinste]->GetType())
+                feinste = i;
+        for (std::size_t i = 0; i < skalen.size(); ++i)
+            for (int x : kanten[i]) {
+                if (x <= 0 || x >= R)
+                    continue;
+                bool gut = true;
+                for (std::size_t j = 0; j < skalen.size() && gut; ++j)
+                    gut = !schneidet(j, x);
+                if (gut)
+                    l.spalten.push_back(x);
+                else if (i == feinste)
+                    l.spaltenNotfalls.push_back(x);
+            }
+    }
+
     void kopfspalte(std::int32_t hdc, bool art1, const std::string& vorlage, std::vector<std::string>& daten)
     {
         rahmen(R, -(h + 1));
@@ -503,7 +643,7 @@ struct Generierung {
 
 bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPlanKopf, std::int16_t nPlanKopfArt,
                 const std::string& strUdtPlankopf, BZPlanDateien dateien, const std::string& EMFDatei,
-                const KlartextFn& klartext, std::vector<std::int32_t>* Zeilengrenzen)
+                const KlartextFn& klartext, Teilungslinien* Linien)
 {
     plantrel::PlantrelCtrl& bzp = editor.BZP();
     plantrel::PlantrelCtrl& bzpg = editor.BZPG();
@@ -533,31 +673,79 @@ bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPl
     bool gezeichnet = false;
     std::exception_ptr fehler;
     WMF_Reset();
+    // The chart's rows are raised for the picture when its designations or
+    // its text factor need more room; the window keeps its own height (its
+    // grid is not told of the change, nor of the change back).
+    struct Zeilenhoehe {
+        plantrel::PlantrelCtrl& bzp;
+        const std::int32_t abstand = bzp.Task2TaskAbstand();
+        void setzen(std::int32_t a)
+        {
+            auto melden = std::move(bzp.OnRasterChanged);
+            bzp.OnRasterChanged = nullptr;
+            bzp.setTask2TaskAbstand(a);
+            bzp.OnRasterChanged = std::move(melden);
+        }
+        ~Zeilenhoehe()
+        {
+            if (bzp.Task2TaskAbstand() != abstand)
+                setzen(abstand);
+        }
+    } zeilenhoehe{bzp};
+    gen.zeilen = n;
     std::int32_t d = bzp.BeginPrinting();
     try {
-        if (d != 0 && bzp.PrintEMF() == 1) {
+        const std::int32_t hdc = d != 0 ? bzp.GetVBPrintDC() : 0;
+        gen.kontext = gfx::printContextFromHandle(d);
+        gen.dc = gfx::canvasFromHandle(hdc);
+        if (hdc != 0 && gen.kontext && gen.dc) {
+            WMF_SetDC(hdc);
+            gen.messen();
+            if (gen.zeilenBedarf > gen.r) {
+                zeilenhoehe.setzen(zeilenhoehe.abstand + gen.zeilenBedarf - gen.r);
+                gen.B = bzp.GetBottom();
+                gen.r = bzp.GetZeilenhoehe();
+            }
+            // The head is as high as the time scales or the captions.
+            gen.h = std::max(gen.h, gen.kopfBedarf);
+            gen.Y = gen.h + gen.B;
+        }
+        if (hdc != 0 && gen.kontext && gen.dc && bzp.PrintEMF() == 1) {
             editor.BZLst().ctrl().PrintEMF(d, 0, gen.h + 1);
-            const std::int32_t hdc = bzp.GetVBPrintDC();
-            gen.kontext = gfx::printContextFromHandle(d);
-            gen.dc = gfx::canvasFromHandle(hdc);
-            if (hdc != 0 && gen.kontext && gen.dc) {
-                WMF_SetDC(hdc);
+            {
                 gen.tabelle();
                 gen.bloecke(d);
                 if (bPrintPlanKopf)
                     gen.Y = std::max(gen.Y, gen.h + kKopfHoehe + gen.r);
-                if (Zeilengrenzen) {
+                if (Linien) {
                     // Row m's lines in device pixels (the table's frame is
-                    // one pixel above the chart's rows); none beside the
-                    // header column, whose box reaches up to Y - its height.
-                    Zeilengrenzen->clear();
+                    // one pixel above the chart's rows), the blocks' lines
+                    // below; none beside the header column, whose box
+                    // reaches up to Y - its height.
+                    *Linien = {};
                     const int kopfOben = bPrintPlanKopf ? gen.Y - kKopfHoehe - (gen.h + 1) : INT_MAX;
                     // First the first row's top: the head above it.
                     for (int m = 0; m <= n; ++m) {
                         const int y = m * gen.r - 1;
                         if (y <= kopfOben)
-                            Zeilengrenzen->push_back(y);
+                            Linien->zeilen.push_back(y);
                     }
+                    for (int y : gen.blockLinien)
+                        if (y <= kopfOben)
+                            Linien->zeilen.push_back(y);
+                    // Below the rows and blocks the standard header's own
+                    // rules let a sheet end between its fields.
+                    if (bPrintPlanKopf && nPlanKopfArt != 1) {
+                        int unten = n * gen.r - 1;
+                        for (int y : gen.blockLinien)
+                            unten = std::max(unten, y);
+                        for (double g : StandardPlankopfQuerlinien()) {
+                            const int y = kopfOben + static_cast<int>(std::lround(g * kKopfHoehe));
+                            if (y >= unten && y < gen.Y - (gen.h + 1))
+                                Linien->zeilen.push_back(y);
+                        }
+                    }
+                    gen.spaltenLinien(*Linien, bPrintPlanKopf);
                 }
                 gen.rahmen(-gen.W, -(gen.h + 1));
                 WMF_Rectangle(0, 0, gen.T, gen.Y, 3);

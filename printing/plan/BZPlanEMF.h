@@ -36,6 +36,8 @@ class Tembar;
 
 namespace printing {
 
+struct Teilungslinien;
+
 // What the schedule print reaches of the plan editor window; the editor
 // implements it and hands itself to the dialog.
 class BZPlanEditor {
@@ -98,20 +100,9 @@ struct VorschauRahmen {
 // for a file the metafile control cannot read).
 bool VorschauAnpassen(const VorschauRahmen& frame, double w, double h, VorschauRahmen& pic);
 
-// The sheet grid over the preview for pw x ph sheets of a picture Wm x Hm
-// on a printer of dpi pixels per inch, left physical offset ox pixels and
-// a page of Wp x Hp twips: the scale f (the smaller of fx and fy), the
-// preview's scale size, the sheet steps and the sheets the picture really
-// covers. False when a count or a size is 0 (nothing to draw).
-struct SeitenRaster {
-    double fx = 0, fy = 0, f = 0;
-    double Breite = 0, Hoehe = 0;   // the preview's scale width and height
-    int sx = 0, sy = 0;             // one sheet across, one sheet down
-    bool Zahlen = false;            // lbBreit and lbHoch are given
-    std::int16_t lbBreit = 0, lbHoch = 0;
-};
-bool SeitenrasterBerechnen(int pw, int ph, double Wm, double Hm, int dpi, int ox, double Wp, double Hp,
-                           SeitenRaster& raster);
+// The bars of the chart that its time axis shows (partly or whole); a
+// print whose axis shows none of the plan's bars is announced first.
+int BalkenImZeitraum(const plantrel::PlantrelCtrl& chart);
 
 // ---- Generation
 
@@ -136,13 +127,17 @@ using KlartextFn = std::function<std::string(const std::string&)>;
 // The table shows the grid's visible columns only (hidden ones such as the
 // kind, the markers and the ID are left out) and its rows up to the last
 // position, with no empty rows after it; a header column higher than the
-// rows makes the frame higher, not the table longer. Zeilengrenzen, when
-// given, receives the first row's top (the head above it: heading, time
-// scale, captions) and then the lines under the rows, in the recording's
-// device pixels, down to where the header column or the common blocks
-// begin: where a printed sheet may end.
+// rows makes the frame higher, not the table longer. A designation wraps in
+// its column (which widens when one would need more than two lines), and
+// the rows are raised for the lines and the text factor's font: the window's
+// chart keeps its own row height. The head is as high as the time scales or
+// the wrapped captions. Linien, when given, receives where a printed sheet
+// may end (PrintWMFBas.h): the first row's top and the lines under the rows
+// down to where the header column begins, the common blocks' row lines, the
+// standard header's own rules below the rows and blocks, the table's column
+// lines and the chart's time units.
 bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPlanKopf, std::int16_t nPlanKopfArt,
                 const std::string& strUdtPlankopf, BZPlanDateien dateien, const std::string& EMFDatei,
-                const KlartextFn& klartext, std::vector<std::int32_t>* Zeilengrenzen = nullptr);
+                const KlartextFn& klartext, Teilungslinien* Linien = nullptr);
 
 } // namespace printing

@@ -92,6 +92,15 @@ void PlankopfFuellen(std::int32_t hDC, const gfx::Rect& box, const std::vector<s
     skitzel::Print2hDC(zeichnung, hDC, box.left, box.top, box.right, box.bottom, 0, skitzel::OutputHost{});
 }
 
+std::vector<double> StandardPlankopfQuerlinien()
+{
+    std::vector<double> g{0.10, 0.24, 0.34, 0.48};
+    for (int j = 0; j <= 10; ++j)
+        g.push_back(0.62 + 0.02 * j);
+    g.push_back(0.90);
+    return g;
+}
+
 void StandardPlankopfZeichnen(std::int32_t hDC, const gfx::Rect& box, const std::vector<std::string>& Daten,
                               const std::vector<modSG01::AendProtEintrag>& Eintraege, int n)
 {

@@ -47,4 +47,8 @@ void PlankopfFuellen(std::int32_t hDC, const gfx::Rect& box, const std::vector<s
 void StandardPlankopfZeichnen(std::int32_t hDC, const gfx::Rect& box, const std::vector<std::string>& Daten,
                               const std::vector<modSG01::AendProtEintrag>& Eintraege, int n);
 
+// Where the standard header draws its rules across the whole box, as
+// fractions of the box's height from its top: no text of it stands on them.
+std::vector<double> StandardPlankopfQuerlinien();
+
 } // namespace printing

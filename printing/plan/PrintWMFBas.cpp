@@ -186,122 +186,187 @@ void WMF_TextBox(int X1, int Y1, int X2, int Y2, const std::string& Text, unsign
 
 namespace {
 
-// The bands of [0, Hm] on the lines g (ascending, inside) that a greedy
-// fill makes when none may be higher than hb; empty when a row is higher.
-std::vector<double> fuellen(double Hm, const std::vector<double>& g, double hb)
+// A strip may pass its sheet's edge by this much (picture units): the
+// width of the frame line on the picture's edge.
+constexpr double kUeberstand = 2;
+
+// The largest line of v in (von, bis], or -1.
+double groessteLinie(const std::vector<double>& v, double von, double bis)
 {
-    std::vector<double> b{0};
-    std::size_t i = 0;
-    while (Hm - b.back() > hb) {
-        std::size_t weit = i;
-        while (weit < g.size() && g[weit] - b.back() <= hb)
-            ++weit;
-        if (weit == i)
-            return {};
-        b.push_back(g[weit - 1]);
-        i = weit;
-    }
-    b.push_back(Hm);
-    return b;
+    auto it = std::upper_bound(v.begin(), v.end(), bis);
+    if (it == v.begin())
+        return -1;
+    --it;
+    return *it > von ? *it : -1;
 }
 
-// At most `seiten` bands of [0, Hm] whose highest is as low as it can be.
-std::vector<double> teilen(double Hm, const std::vector<double>& g, int seiten)
+// The strips' edges along one side of length L, each strip at most P long:
+// a strip ends on the last good line before its edge when that keeps half
+// the sheet filled, else on a line taken only where need be, else on any
+// line, else at the edge itself.
+std::vector<double> kanten(double L, double P, const std::vector<double>& gut, const std::vector<double>& notfalls)
 {
-    double lo = 0, hi = Hm;
-    std::vector<double> best = {0, Hm};
-    for (int k = 0; k < 60; ++k) {
-        const double mid = (lo + hi) / 2;
-        std::vector<double> b = fuellen(Hm, g, mid);
-        if (!b.empty() && static_cast<int>(b.size()) - 1 <= seiten) {
-            best = std::move(b);
-            hi = mid;
-        } else {
-            lo = mid;
-        }
+    std::vector<double> e{0};
+    while (L - e.back() > P + kUeberstand) {
+        const double von = e.back(), bis = von + P;
+        double k = groessteLinie(gut, von + P / 2, bis);
+        if (k < 0)
+            k = groessteLinie(notfalls, von + P / 2, bis);
+        if (k < 0)
+            k = groessteLinie(gut, von + 1e-6, bis);
+        if (k < 0)
+            k = groessteLinie(notfalls, von + 1e-6, bis);
+        if (k < 0)
+            k = bis;
+        e.push_back(k);
     }
-    return best;
+    e.push_back(L);
+    return e;
 }
 
-double hoechstes(const std::vector<double>& b)
+std::vector<double> sortiert(std::vector<double> v, double L)
 {
-    double h = 0;
-    for (std::size_t i = 1; i < b.size(); ++i)
-        h = std::max(h, b[i] - b[i - 1]);
-    return h;
-}
-
-// A plan one sheet wide set by its rows: the head (heading, time scale,
-// captions) on top of every column of rows, the rows in k columns side by
-// side on a sheet when that prints them clearly larger (a tall plan on a
-// wide sheet), the columns spread over the sheets down; each strip clipped
-// to its own rows. k is the count that gives the largest scale.
-void ZeilenSetzen(const gfx::Metafile& emf, double Wm, double Hm, int SeitenHoch,
-                  const std::vector<std::int32_t>& Zeilengrenzen, prevora::PrevoraCls& PPRef)
-{
-    using namespace prevora;
-    const double W = PPRef.NettoDruckBreite(), H = PPRef.NettoDruckHöhe();
-    const double oben = emf.header().bounds.top;
-    const double kopf = std::clamp(Zeilengrenzen.front() - oben, 0.0, Hm);
-    const double rumpf = Hm - kopf;
-    std::vector<double> g;
-    for (std::size_t i = 1; i < Zeilengrenzen.size(); ++i)
-        g.push_back(Zeilengrenzen[i] - oben - kopf);
-    constexpr double luecke = 50;  // between two columns of rows, 1/10 mm
-    double s = 0;
-    int spalten = 1;
-    std::vector<double> baender;
-    for (int k = 1; k <= 6; ++k) {
-        std::vector<double> b = Seitenbaender(rumpf, g, SeitenHoch * k);
-        const int n = static_cast<int>(b.size()) - 1;
-        if (k > 1 && n < k)
-            break;
-        const double sk = std::min((W - (k - 1) * luecke) / (k * Wm), H / (kopf + hoechstes(b)));
-        // A further column must print the plan clearly larger.
-        if (sk > s * 1.05) {
-            s = sk;
-            spalten = k;
-            baender = std::move(b);
-        }
-    }
-    const int n = static_cast<int>(baender.size()) - 1;
-    const int blaetter = (n + spalten - 1) / spalten;
-    // One strip: the picture played at x with its top versatz above the
-    // sheet's top, only [y1, y2) of the sheet showing.
-    auto zeigen = [&](double x, double y1, double y2, double versatz) {
-        gfx::Canvas* cv = PreviewCtl().canvas();
-        if (!cv)
-            return;
-        const int stand = cv->saveDC();
-        std::int32_t cx1 = roundInt(x) - 10, cy1 = roundInt(y1), cx2 = roundInt(x + Wm * s) + 10, cy2 = roundInt(y2);
-        PPRef.BereichToPage(cx1, cy1, cx2, cy2, DRUCK_BEREICH_NORMAL);
-        cv->intersectClipRect(cx1, cy1, cx2, cy2);
-        std::int32_t X1 = roundInt(x), Y1 = roundInt(-versatz), X2 = roundInt(x + Wm * s),
-                     Y2 = roundInt(Hm * s - versatz);
-        PPRef.PlayEnhancedMetaFile(emf, X1, Y1, X2, Y2, DRUCK_BEREICH_NORMAL);
-        cv->restoreDC(stand);
-    };
-    for (int blatt = 0; blatt < blaetter; ++blatt) {
-        forms::DoEvents();
-        // After a cancel the remaining sheets are skipped; the document is still closed.
-        if (PPRef.Abgebrochen())
-            break;
-        PPRef.IntersectNettoDruckbereich();
-        for (int j = 0; j < spalten; ++j) {
-            const std::size_t i = static_cast<std::size_t>(blatt * spalten + j);
-            if (i >= static_cast<std::size_t>(n))
-                break;
-            const double x = j * (Wm * s + luecke);
-            zeigen(x, 0, kopf * s, 0);
-            zeigen(x, kopf * s, (kopf + baender[i + 1] - baender[i]) * s, baender[i] * s);
-        }
-        if (blatt + 1 < blaetter)
-            PPRef.NewPage(TYPE_NORMAL, false);
-    }
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    std::erase_if(v, [L](double x) { return x <= 0 || x >= L; });
+    return v;
 }
 
 } // namespace
 
+Kachelung Kacheln(double Wm, double Hm, double W, double H, int SeitenBreit, int SeitenHoch,
+                  std::optional<double> Faktor, const std::vector<double>& zeilen, const std::vector<double>& spalten,
+                  const std::vector<double>& spaltenNotfalls)
+{
+    Kachelung k;
+    if (!(Wm > 0) || !(Hm > 0) || !(W > 0) || !(H > 0))
+        return k;
+    SeitenBreit = std::max(SeitenBreit, 1);
+    SeitenHoch = std::max(SeitenHoch, 1);
+    const std::vector<double> z = sortiert(zeilen, Hm), sp = sortiert(spalten, Wm),
+                              spn = sortiert(spaltenNotfalls, Wm);
+    auto teilen = [&](double s, bool anLinien) {
+        static const std::vector<double> keine;
+        k.s = s;
+        k.xKanten = kanten(Wm, W / s, anLinien ? sp : keine, anLinien ? spn : keine);
+        k.yKanten = kanten(Hm, H / s, anLinien ? z : keine, keine);
+    };
+    auto passt = [&] {
+        return static_cast<int>(k.xKanten.size()) - 1 <= SeitenBreit &&
+               static_cast<int>(k.yKanten.size()) - 1 <= SeitenHoch;
+    };
+    if (Faktor && *Faktor > 0) {
+        teilen(*Faktor, true);
+    } else {
+        const double s0 = std::min(SeitenBreit * W / Wm, SeitenHoch * H / Hm);
+        teilen(s0, true);
+        if (!passt()) {
+            // The lines cost room: the largest scale at which they fit.
+            double lo = s0 / 2, hi = s0;
+            teilen(lo, true);
+            if (passt()) {
+                for (int i = 0; i < 40; ++i) {
+                    const double mitte = (lo + hi) / 2;
+                    teilen(mitte, true);
+                    (passt() ? lo : hi) = mitte;
+                }
+                teilen(lo, true);
+            } else {
+                teilen(s0, false);
+            }
+        }
+    }
+    // A given scale may need more sheets than asked for: the rest is clipped away.
+    if (static_cast<int>(k.xKanten.size()) - 1 > SeitenBreit)
+        k.xKanten.resize(std::size_t(SeitenBreit) + 1);
+    if (static_cast<int>(k.yKanten.size()) - 1 > SeitenHoch)
+        k.yKanten.resize(std::size_t(SeitenHoch) + 1);
+    k.breit = static_cast<int>(k.xKanten.size()) - 1;
+    k.hoch = static_cast<int>(k.yKanten.size()) - 1;
+    k.leer = SeitenBreit * SeitenHoch - k.breit * k.hoch;
+    for (int r = 1; r <= k.hoch; ++r)
+        for (int c = 1; c <= k.breit; ++c)
+            k.blaetter.push_back({r, c, k.xKanten[std::size_t(c - 1)], k.yKanten[std::size_t(r - 1)],
+                                  k.xKanten[std::size_t(c)], k.yKanten[std::size_t(r)]});
+    return k;
+}
+
+namespace {
+
+// The metafile's extent as the viewer gives it and its lines in picture
+// units; false for a file that prints nothing.
+struct Bildmasse {
+    double Wm = 0, Hm = 0;
+    std::vector<double> zeilen, spalten, spaltenNotfalls;
+};
+
+void linienUmrechnen(const gfx::Metafile& emf, const Teilungslinien& l, Bildmasse& m)
+{
+    const gfx::Rect& b = emf.header().bounds;
+    const double bw = b.right - b.left + 1, bh = b.bottom - b.top + 1;
+    if (bw <= 0 || bh <= 0)
+        return;
+    auto um = [](const std::vector<std::int32_t>& v, double o, double f) {
+        std::vector<double> out;
+        for (std::int32_t x : v)
+            out.push_back((x - o) * f);
+        return out;
+    };
+    m.zeilen = um(l.zeilen, b.top, m.Hm / bh);
+    m.spalten = um(l.spalten, b.left, m.Wm / bw);
+    m.spaltenNotfalls = um(l.spaltenNotfalls, b.left, m.Wm / bw);
+}
+
+std::string endung(const std::string& Datei)
+{
+    std::string ext = Datei.size() >= 3 ? Datei.substr(Datei.size() - 3) : Datei;
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    return ext;
+}
+
+} // namespace
+
+std::pair<std::int32_t, std::int32_t> WMF_Nettoflaeche(const std::string& Ausrichtung, std::int16_t ObererRand,
+                                                       std::int16_t FussHoehe, std::int16_t LinkerRand,
+                                                       std::int16_t RechterRand)
+{
+    // As the print server lays a page out: its twips are 5.67 a tenth of
+    // a millimetre, the margins lie inside the printable area, raised to
+    // the unprintable widths.
+    constexpr double k = 5.67;
+    auto rund32 = [](double v) { return static_cast<std::int32_t>(std::nearbyint(v)); };
+    const preview::PreviewControl& c = prevora::PreviewCtl();
+    const int o = Ausrichtung == "H" ? 0 : 1;
+    const gfx::Rect blatt = c.sheetSize(o), rand = c.unprintableMargins(o);
+    const std::int32_t uL = rund32(rand.left / k), uR = rund32(rand.right / k), uT = rund32(rand.top / k);
+    const double breite = blatt.right - rand.left - rand.right, hoehe = blatt.bottom - rand.top - rand.bottom;
+    const double links = (std::max<std::int32_t>(LinkerRand, uL) - uL) * k,
+                 rechts = (std::max<std::int32_t>(RechterRand, uR) - uR) * k,
+                 oben = (std::max<std::int32_t>(ObererRand, uT) - uT) * k, unten = FussHoehe * k;
+    return {rund32((breite - links - rechts) / k) - 1, rund32((hoehe - oben - unten) / k)};
+}
+
+Kachelung WMF_Kacheln(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, int SeitenBreit,
+                      int SeitenHoch, const std::string& Ausrichtung, std::optional<double> Faktor,
+                      std::int16_t ObererRand, std::int16_t FussHoehe, std::int16_t LinkerRand,
+                      std::int16_t RechterRand, const Teilungslinien& Linien)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(Datei, ec) || endung(Datei) != "EMF")
+        return {};
+    Bildmasse m;
+    m.Wm = Viewer.GetEMFWidth(Datei);
+    m.Hm = Viewer.GetEMFHeight(Datei);
+    if (!(m.Wm > 0) || !(m.Hm > 0))
+        return {};
+    try {
+        linienUmrechnen(gfx::Metafile::load(Datei), Linien, m);
+    } catch (const base::RuntimeError&) {
+        return {};
+    }
+    const auto [W, H] = WMF_Nettoflaeche(Ausrichtung, ObererRand, FussHoehe, LinkerRand, RechterRand);
+    return Kacheln(m.Wm, m.Hm, W, H, SeitenBreit, SeitenHoch, Faktor, m.zeilen, m.spalten, m.spaltenNotfalls);
+}
 
 std::vector<Schnittmarke> Schnittmarken(int r, int c, int SeitenBreit, int SeitenHoch, int W, int H)
 {
@@ -330,7 +395,7 @@ void WMF_Drucken(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, 
                  std::int16_t Vorschau, int SeitenBreit, int SeitenHoch, const std::string& Ausrichtung,
                  std::optional<double> Faktor, prevora::PrevoraCls& PPRef, std::int16_t ObererRand,
                  std::int16_t FussHoehe, std::int16_t LinkerRand, std::int16_t RechterRand,
-                 const std::vector<std::int32_t>& Zeilengrenzen)
+                 const Teilungslinien& Linien)
 {
     using namespace prevora;
     std::error_code ec;
@@ -339,18 +404,17 @@ void WMF_Drucken(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, 
     SeitenBreit = std::max(SeitenBreit, 1);
     SeitenHoch = std::max(SeitenHoch, 1);
 
-    std::string ext = Datei.size() >= 3 ? Datei.substr(Datei.size() - 3) : Datei;
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    const std::string ext = endung(Datei);
     if (ext == "WMF")
         return;
-    double Wm = 0, Hm = 0;
+    Bildmasse m;
     if (ext == "EMF") {
-        Wm = Viewer.GetEMFWidth(Datei);
-        Hm = Viewer.GetEMFHeight(Datei);
+        m.Wm = Viewer.GetEMFWidth(Datei);
+        m.Hm = Viewer.GetEMFHeight(Datei);
     }
     // The viewer reports -1 for a file it cannot read; that is the "cannot
     // be opened" case below, not a size to divide by.
-    if (Wm == 0 || Hm == 0) {
+    if (m.Wm == 0 || m.Hm == 0) {
         forms::MsgBox("Der Plan konnte nicht gedruckt werden (Division durch NULL).\n(Modul: WMF_Drucken)",
                       forms::vbCritical, "Achtung");
         return;
@@ -362,8 +426,9 @@ void WMF_Drucken(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, 
         // A metafile that cannot be opened prints nothing, silently.
         return;
     }
-    if (Wm < 0 || Hm < 0)
+    if (m.Wm < 0 || m.Hm < 0)
         return;
+    linienUmrechnen(emf, Linien, m);
 
     const bool hochformat = Ausrichtung == "H";
     std::int32_t uLeft = 0, uRight = 0, uTop = 0, uBottom = 0;
@@ -392,91 +457,38 @@ void WMF_Drucken(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, 
 
     const std::int32_t W = PPRef.NettoDruckBreite();
     const std::int32_t H = PPRef.NettoDruckHöhe();
-    if (!Faktor && SeitenBreit == 1 && Zeilengrenzen.size() >= 2) {
-        ZeilenSetzen(emf, Wm, Hm, SeitenHoch, Zeilengrenzen, PPRef);
-        PPRef.EndDoc();
-        return;
-    }
-    // The bands down: on row lines when the picture names them.
-    std::vector<double> baender;
-    if (Zeilengrenzen.size() >= 2 && SeitenHoch > 1 && !Faktor) {
-        std::vector<double> g;
-        const double oben = emf.header().bounds.top;
-        for (std::size_t i = 1; i < Zeilengrenzen.size(); ++i)
-            g.push_back(Zeilengrenzen[i] - oben);
-        baender = Seitenbaender(Hm, g, SeitenHoch);
-    }
-    double s = 0;
-    if (Faktor) {
-        s = *Faktor;
-    } else if (!baender.empty()) {
-        s = std::min(SeitenBreit * static_cast<double>(W) / Wm, H / hoechstes(baender));
-    } else {
-        s = std::min(SeitenBreit * static_cast<double>(W) / Wm, SeitenHoch * static_cast<double>(H) / Hm);
-    }
-    if (baender.empty()) {
-        // Equal slices of the net height, as many as the picture reaches.
-        const int n = std::clamp(static_cast<int>(std::ceil(Hm * s / H - 1e-6)), 1, SeitenHoch);
-        for (int r = 0; r <= n; ++r)
-            baender.push_back(std::min(Hm, r * H / s));
-    }
-    const int breit = std::clamp(static_cast<int>(std::ceil(Wm * s / W - 1e-6)), 1, SeitenBreit);
-    const int hoch = static_cast<int>(baender.size()) - 1;
-
-    for (int r = 1; r <= hoch; ++r) {
-        for (int c = 1; c <= breit; ++c) {
-            forms::DoEvents();
-            // After a cancel the remaining sheets are skipped; the loops
-            // run out and the document is still closed.
-            if (PPRef.Abgebrochen())
-                continue;
-            std::int32_t X1 = -(c - 1) * W;
-            std::int32_t Y1 = -roundInt(baender[static_cast<std::size_t>(r - 1)] * s);
-            std::int32_t X2 = X1 + roundInt(Wm * s);
-            std::int32_t Y2 = Y1 + roundInt(Hm * s);
-            PPRef.IntersectNettoDruckbereich();
-            // A sheet that ends on a row line shows its band only: the rows
-            // below are the next sheet's. (Across, the net area clips.)
-            if (r < hoch && baender[static_cast<std::size_t>(r)] < Hm) {
-                std::int32_t bx1 = -W, by1 = 0, bx2 = 2 * W;
-                std::int32_t by2 = std::min(H, roundInt((baender[static_cast<std::size_t>(r)] -
-                                                         baender[static_cast<std::size_t>(r - 1)]) * s));
-                PPRef.BereichToPage(bx1, by1, bx2, by2, DRUCK_BEREICH_NORMAL);
-                if (gfx::Canvas* cv = PreviewCtl().canvas())
-                    cv->intersectClipRect(bx1, by1, bx2, by2);
-            }
-            PPRef.PlayEnhancedMetaFile(emf, X1, Y1, X2, Y2, DRUCK_BEREICH_NORMAL);
-            PPRef.Style(bsSolid, psSolid, 2);
-            for (const Schnittmarke& m : Schnittmarken(r, c, breit, hoch, W, H))
-                PPRef.DrawLine(m.x1, m.y1, m.x2, m.y2, DRUCK_BEREICH_NORMAL);
-            if (!(r == hoch && c == breit))
-                PPRef.NewPage(TYPE_NORMAL, false);
+    const Kachelung k =
+        Kacheln(m.Wm, m.Hm, W, H, SeitenBreit, SeitenHoch, Faktor, m.zeilen, m.spalten, m.spaltenNotfalls);
+    const double s = k.s;
+    for (std::size_t i = 0; i < k.blaetter.size(); ++i) {
+        const Kachel& b = k.blaetter[i];
+        forms::DoEvents();
+        // After a cancel the remaining sheets are skipped; the loops
+        // run out and the document is still closed.
+        if (PPRef.Abgebrochen())
+            continue;
+        std::int32_t X1 = -roundInt(b.x1 * s), Y1 = -roundInt(b.y1 * s);
+        std::int32_t X2 = X1 + roundInt(m.Wm * s), Y2 = Y1 + roundInt(m.Hm * s);
+        // The strip on the sheet; the last of a row or column keeps the
+        // whole net area, so that the frame line on the picture's edge stays.
+        const std::int32_t sw = b.spalte == k.breit ? W : std::min(W, roundInt((b.x2 - b.x1) * s));
+        const std::int32_t sh = b.zeile == k.hoch ? H : std::min(H, roundInt((b.y2 - b.y1) * s));
+        PPRef.IntersectNettoDruckbereich();
+        // Only an inner edge is clipped here: the net area clips the others.
+        if (gfx::Canvas* cv = PreviewCtl().canvas(); cv && (sw < W || sh < H)) {
+            std::int32_t bx1 = -10, by1 = -10, bx2 = sw < W ? sw : W + 10, by2 = sh < H ? sh : H + 10;
+            PPRef.BereichToPage(bx1, by1, bx2, by2, DRUCK_BEREICH_NORMAL);
+            cv->intersectClipRect(bx1, by1, bx2, by2);
         }
+        PPRef.PlayEnhancedMetaFile(emf, X1, Y1, X2, Y2, DRUCK_BEREICH_NORMAL);
+        PPRef.Style(bsSolid, psSolid, 2);
+        // The marks stand where the strip ends: there the sheets are joined.
+        for (const Schnittmarke& mk : Schnittmarken(b.zeile, b.spalte, k.breit, k.hoch, sw, sh))
+            PPRef.DrawLine(mk.x1, mk.y1, mk.x2, mk.y2, DRUCK_BEREICH_NORMAL);
+        if (i + 1 < k.blaetter.size())
+            PPRef.NewPage(TYPE_NORMAL, false);
     }
     PPRef.EndDoc();
-}
-
-std::vector<double> Seitenbaender(double Hm, const std::vector<double>& grenzen, int seiten)
-{
-    std::vector<double> g;
-    for (double y : grenzen)
-        if (y > 0 && y < Hm && (g.empty() || y > g.back()))
-            g.push_back(y);
-    if (seiten <= 1 || g.empty())
-        return {0, Hm};
-    std::vector<double> best = teilen(Hm, g, seiten);
-    // A part below the last line (the header column beside the last rows,
-    // the common blocks) may set the height: the rows above it are then
-    // spread over the other sheets, so that every sheet asked for is used.
-    if (static_cast<int>(best.size()) - 1 < seiten) {
-        const double letzte = g.back();
-        std::vector<double> vorne(g.begin(), g.end() - 1);
-        std::vector<double> alle = teilen(letzte, vorne, seiten - 1);
-        alle.push_back(Hm);
-        if (hoechstes(alle) <= hoechstes(best) + 1e-6)
-            best = std::move(alle);
-    }
-    return best;
 }
 
 // ---------------------------------------------------------------- export

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 #include <vector>
 
 namespace metavue {
@@ -70,6 +70,63 @@ void WMF_Reset();
 
 // ---- Tiled printing
 
+// Where a sheet of the plan may end, in the recording's device pixels (the
+// picture's own coordinates before it is scaled): `zeilen` the lines between
+// the table's rows (a row is never split across two sheets down); `spalten`
+// the table's column lines, the chart's edges and the edges of its coarsest
+// time unit; `spaltenNotfalls` the edges of finer time units, taken across
+// where no line of `spalten` lies near the sheet's edge.
+struct Teilungslinien {
+    std::vector<std::int32_t> zeilen, spalten, spaltenNotfalls;
+    bool empty() const { return zeilen.empty() && spalten.empty() && spaltenNotfalls.empty(); }
+};
+
+// One printed sheet: its place in the grid of sheets (from 1) and the strip
+// of the picture it shows, in picture units from the picture's top left.
+struct Kachel {
+    int zeile = 0, spalte = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    friend bool operator==(const Kachel&, const Kachel&) = default;
+};
+
+// The division of a picture over its sheets.
+struct Kachelung {
+    double s = 0;             // 1/10 mm per picture unit
+    int breit = 0, hoch = 0;  // sheets printed across and down
+    int leer = 0;             // sheets of the grid asked for that stay empty (not printed)
+    std::vector<double> xKanten, yKanten;  // the strips' edges, picture units: breit + 1, hoch + 1 values
+    std::vector<Kachel> blaetter;          // the printed sheets, row by row, each row left to right
+};
+
+// The sheets of a picture Wm x Hm (its own units) on SeitenBreit x
+// SeitenHoch sheets whose net area is W x H (1/10 mm). The whole picture is
+// scaled by s = Faktor or, fitted, the smaller of SeitenBreit * W / Wm and
+// SeitenHoch * H / Hm, and sheet (r, c) shows the strip from the end of
+// sheet (r - 1, c) and (r, c - 1) on: neighbouring sheets never overlap and
+// each is filled to its edge, except that a strip ends on the last line of
+// `zeilen` or `spalten` (picture units) before the edge, so that no row and
+// no column is cut at a join. Where those lines would need more sheets
+// than asked for, the fitted scale is lowered until they fit. Sheets the
+// picture does not reach are not printed (counted in `leer`).
+Kachelung Kacheln(double Wm, double Hm, double W, double H, int SeitenBreit, int SeitenHoch,
+                  std::optional<double> Faktor = {}, const std::vector<double>& zeilen = {},
+                  const std::vector<double>& spalten = {}, const std::vector<double>& spaltenNotfalls = {});
+
+// The net area (1/10 mm, width and height) that WMF_Drucken gives each sheet
+// on the print server's printer and paper in this orientation ("H" portrait)
+// with these margins (raised to the printer's unprintable margins).
+std::pair<std::int32_t, std::int32_t> WMF_Nettoflaeche(const std::string& Ausrichtung, std::int16_t ObererRand,
+                                                       std::int16_t FussHoehe, std::int16_t LinkerRand,
+                                                       std::int16_t RechterRand);
+
+// The sheets WMF_Drucken prints of the metafile Datei with these arguments
+// on the print server's printer and paper: what the dialog announces and the
+// preview divides. Empty (no sheets, s 0) for a file that prints nothing.
+Kachelung WMF_Kacheln(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, int SeitenBreit,
+                      int SeitenHoch, const std::string& Ausrichtung, std::optional<double> Faktor,
+                      std::int16_t ObererRand, std::int16_t FussHoehe, std::int16_t LinkerRand,
+                      std::int16_t RechterRand, const Teilungslinien& Linien = {});
+
 // Prints the metafile Datei over SeitenBreit x SeitenHoch sheets through
 // PPRef (Vorschau -1 screen, 0 printer; Ausrichtung "H" portrait, anything
 // else landscape; Faktor in 1/10 mm per metafile unit, fitted when absent;
@@ -79,27 +136,14 @@ void WMF_Reset();
 // NULL)."; a StartDoc that is refused ends the run; a cancel in the print
 // server skips the remaining sheets and still closes the document.
 //
-// The metafile keeps its proportions. Zeilengrenzen (the recording's device
-// pixels, ascending) are the first row's top and then the lines under the
-// rows, where a sheet may end. Given them, the rows are spread over the
-// sheets down so that the fullest sheet holds as little as it can, every
-// sheet ends on a row line and shows only its own rows (clipped there), and
-// the scale is the largest at which the widest row and the fullest sheet
-// fit; one sheet wide, the head above the first row stands on every sheet
-// and a tall plan is set in columns of rows side by side when that prints
-// it clearly larger. Without them the sheets down cut the picture at the
-// net height. Sheets the picture does not reach are not printed.
+// The sheets are those of Kacheln (WMF_Kacheln tells them beforehand):
+// each shows its strip of the scaled plan, clipped to it, with cut marks on
+// the edges it shares with a neighbour.
 void WMF_Drucken(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, const std::string& Titel,
                  std::int16_t Vorschau, int SeitenBreit, int SeitenHoch, const std::string& Ausrichtung,
                  std::optional<double> Faktor, prevora::PrevoraCls& PPRef, std::int16_t ObererRand,
                  std::int16_t FussHoehe, std::int16_t LinkerRand, std::int16_t RechterRand,
-                 const std::vector<std::int32_t>& Zeilengrenzen = {});
-
-// The sheets down of a picture of height Hm: the band edges (0 first, Hm
-// last) chosen among the row lines `grenzen` (picture units, from its top)
-// so that at most `seiten` bands result and the highest is as low as it
-// can be. Without row lines: one band.
-std::vector<double> Seitenbaender(double Hm, const std::vector<double>& grenzen, int seiten);
+                 const Teilungslinien& Linien = {});
 
 // The cut marks of sheet (r, c) of a SeitenBreit x SeitenHoch grid on a net
 // area W x H: each mark starts at a corner and runs 50 units (5 mm) along

@@ -2,11 +2,14 @@
 // preview and the answers to the print server's events.
 #include "printing/plan/SGBZPlanDruck01Frm.h"
 
+#include "controls/plantrel/Plantrel.h"
 #include "core/FilePaths.h"
+#include "core/ValueHelpers.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "platform/base/Error.h"
 #include "platform/base/Numeric.h"
+#include "platform/base/Strings.h"
 #include "platform/forms/PrinterObject.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/Types.h"
@@ -17,6 +20,8 @@
 #include "ui/FormLayout.h"
 #include "ui/TXRoutines.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -53,7 +58,7 @@ SGBZPlanDruck01Frm::SGBZPlanDruck01Frm() : Form("SGBZPlanDruck01Frm")
     };
     const Rahmen rahmen[7] = {
         {0, {60, 60, 4380, 3060}, "Druckoptionen"},  {1, {60, 60, 5940, 5220}, "Vorschau"},
-        {0, {4560, 60, 4380, 2160}, "Zusätzlich drucken"}, {1, {6120, 1080, 2790, 2100}, "Skalierung"},
+        {0, {4560, 60, 4380, 2160}, "Zusätzlich drucken"}, {1, {6120, 1080, 2790, 2880}, "Skalierung"},
         {0, {60, 3180, 8880, 2100}, "Entwurf"},      {1, {6120, 60, 2790, 900}, "Ausrichtung"},
         {0, {4560, 2280, 4380, 840}, "Info:"}};
     for (std::int16_t i = 0; i < 7; ++i) {
@@ -139,7 +144,6 @@ SGBZPlanDruck01Frm::SGBZPlanDruck01Frm() : Form("SGBZPlanDruck01Frm")
         s.setMax(10);
         s.setMaxLength(2);
         s.setValue(1);
-        s.setLocked(true);
         s.setContainer(&Frame(3));
         Lbl.add(8 + i, {900, 300 + 390.0 * i, 1800, 255}).setCaption(seiten[i]);
         Lbl(8 + i).setContainer(&Frame(3));
@@ -156,6 +160,9 @@ SGBZPlanDruck01Frm::SGBZPlanDruck01Frm() : Form("SGBZPlanDruck01Frm")
     lbHoch.setCaption("###");
     Lbl.add(12, {600, 1710, 2100, 255}).setCaption("Seite(n) hoch");
     Lbl(12).setContainer(&Frame(3));
+    // How many of the sheets asked for the picture leaves empty.
+    Lbl.add(13, {120, 2010, 2580, 780}).setCaption("");
+    Lbl(13).setContainer(&Frame(3));
 
     const char* knoepfe[5] = {"&Bildschirm", "&Drucker", "&Export Excel", "&Abbrechen", "&Weiter >"};
     const double x[5] = {120, 1920, 3720, 7320, 5520};
@@ -167,6 +174,9 @@ SGBZPlanDruck01Frm::SGBZPlanDruck01Frm() : Form("SGBZPlanDruck01Frm")
     Cmd.on(&forms::CommandButton::Click, [this](std::int16_t i) { Cmd_Click(i); });
     Opt.on(&forms::OptionButton::Click, [this](std::int16_t i) { Opt_Click(i); });
     CSSpin.on(&widgora::SpinCtl::Change, [this](std::int16_t) { VorschauZeichnen(); });
+    // A number typed into a sheet spinner counts as soon as it stands there.
+    for (std::int16_t i = 0; i < 2; ++i)
+        CSSpin(i).textBox().Change = [this] { VorschauZeichnen(); };
     CmdSearchPlanKopf.Click = [this] { CmdSearchPlanKopf_Click(); };
     Pic(0).Paint = [this](gfx::Canvas& dc) { skizzeMalen(dc); };
     Pic(1).Paint = [this](gfx::Canvas& dc) { vorschauMalen(dc); };
@@ -388,6 +398,20 @@ void SGBZPlanDruck01Frm::Weiter()
             return;
         }
     }
+    if (BearbFrm && !BearbFrm->BZP().tasks().empty() && BalkenImZeitraum(BearbFrm->BZP()) == 0) {
+        // The print takes the chart's time axis as the screen shows it: one
+        // that holds none of the plan's bars would print an empty chart.
+        plantrel::PlantrelCtrl& bzp = BearbFrm->BZP();
+        plantrel::Day frueh = bzp.rangeStart(), spaet = bzp.rangeEnd();
+        bzp.GetMinBauBeginnMaxBauEnde(frueh, spaet);
+        const std::string text = "Die Zeitachse des Bauzeitenplans (" + core::G_Num2Datum(bzp.rangeStart()) + " bis " +
+                                 core::G_Num2Datum(bzp.rangeEnd()) + ") enthält keinen Balken des Plans (" +
+                                 core::G_Num2Datum(frueh) + " bis " + core::G_Num2Datum(spaet) +
+                                 ").\nDie Zeitskala lässt sich unter „Balkendiagramm > Zeitskala > Anpassen“ "
+                                 "einstellen.\n\nTrotzdem fortfahren?";
+        if (forms::MsgBox(text, forms::vbYesNo | forms::vbExclamation, "Achtung") != forms::vbYes)
+            return;
+    }
     forms::Screen().setMousePointer(forms::vbHourglass);
     std::int16_t art = ui::GetOptionIndex(*this, "KopfOpt");
     const std::string vorlage = KopfOpt(1).Value() ? TxtPlankopfFile.Text() : std::string();
@@ -425,7 +449,7 @@ void SGBZPlanDruck01Frm::ausgeben(bool bildschirm)
     PP = prevora::PrevoraCls::create();
     PP->subscribe(this);
     WMF_Drucken(EmfCtrl, EMFDatei, "Bauzeitplan", bildschirm ? -1 : 0, CSSpin(0).Value(), CSSpin(1).Value(), o, {},
-                *PP, 100, 0, 100, 100, zeilenGrenzen_);
+                *PP, 100, 0, 100, 100, linien_);
     DruckOptionen(2);
     if (bildschirm)
         for (std::int16_t i = 0; i < 5; ++i)
@@ -450,7 +474,7 @@ bool SGBZPlanDruck01Frm::ErzeugeEMF(bool bPrintPlanKopf, std::int16_t& nPlanKopf
         return txt.text();
     };
     return printing::ErzeugeEMF(*BearbFrm, wahl, bPrintPlanKopf, nPlanKopfArt, strUdtPlankopf,
-                                BZPlanDateien{PSGKan, PSFKan, PSFInd}, EMFDatei, klartext, &zeilenGrenzen_);
+                                BZPlanDateien{PSGKan, PSFKan, PSFInd}, EMFDatei, klartext, &linien_);
 }
 
 // ---------------------------------------------------------------- preview
@@ -471,27 +495,41 @@ bool SGBZPlanDruck01Frm::VorschauAnpassen()
     return true;
 }
 
+int SGBZPlanDruck01Frm::Blaetter(std::int16_t index)
+{
+    widgora::SpinCtl& spin = CSSpin(index);
+    const std::string t = base::Trim(spin.textBox().Text());
+    if (!t.empty() && t.size() <= 2 && std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        const int n = std::stoi(t);
+        if (n >= spin.Min() && n <= spin.Max())
+            return n;
+    }
+    return spin.upDown().ctrl().Value();
+}
+
 void SGBZPlanDruck01Frm::VorschauZeichnen()
 {
-    const int pw = CSSpin(0).Value(), ph = CSSpin(1).Value();
-    rasterDa_ = false;
+    const int pw = Blaetter(0), ph = Blaetter(1);
+    kacheln_ = {};
     if (pw == 0 || ph == 0 || EMFBreite <= 0 || EMFHoehe <= 0) {
         Pic(1).Refresh();
         return;
     }
-    const gfx::DeviceCaps caps = forms::Printer().deviceCaps();
-    const double Wp = forms::Printer().Width(), Hp = forms::Printer().Height();
-    rasterDa_ = SeitenrasterBerechnen(pw, ph, EMFBreite, EMFHoehe, caps.dpiX, caps.offsetX, Wp, Hp, raster_);
-    if (rasterDa_ && raster_.Zahlen) {
-        lbBreit.setCaption(std::to_string(raster_.lbBreit));
-        lbHoch.setCaption(std::to_string(raster_.lbHoch));
+    // The figures are those of the sheets the output prints.
+    kacheln_ = WMF_Kacheln(EmfCtrl, EMFDatei, pw, ph, Opt(0).Value() ? "H" : "Q", {}, 100, 0, 100, 100, linien_);
+    if (!kacheln_.blaetter.empty()) {
+        lbBreit.setCaption(std::to_string(kacheln_.breit));
+        lbHoch.setCaption(std::to_string(kacheln_.hoch));
+        Lbl(13).setCaption(kacheln_.leer == 0 ? std::string()
+                                              : std::to_string(kacheln_.leer) + " der " + std::to_string(pw * ph) +
+                                                    " Seiten blieben leer und werden nicht gedruckt.");
     }
     Pic(1).Refresh();
 }
 
 void SGBZPlanDruck01Frm::vorschauMalen(gfx::Canvas& dc)
 {
-    if (!rasterDa_)
+    if (kacheln_.blaetter.empty())
         return;
     const double tpp = forms::Screen().TwipsPerPixelX();
     const int bw = rund(Pic(1).ScaleWidth() / tpp), bh = rund(Pic(1).ScaleHeight() / tpp);
@@ -499,23 +537,19 @@ void SGBZPlanDruck01Frm::vorschauMalen(gfx::Canvas& dc)
     try {
         gfx::Metafile::load(EMFDatei).play(dc, gfx::Rect{0, 0, bw, bh});
     } catch (const base::RuntimeError&) {
-        // A picture that cannot be read shows only its grid.
+        // A picture that cannot be read shows only its division.
     }
-    if (raster_.Breite <= 0 || raster_.Hoehe <= 0)
-        return;
-    // Scale units of the printed plan to the box's pixels.
-    const double kx = bw / raster_.Breite, ky = bh / raster_.Hoehe;
+    // The strips' edges, from picture units to the box's pixels.
+    const double kx = bw / double(EMFBreite), ky = bh / double(EMFHoehe);
     dc.selectPen(gfx::makePen(0, 2, gfx::rgb(0, 200, 0)));
-    if (raster_.sx > 0)
-        for (int x = 0; x <= rund(raster_.Breite); x += raster_.sx) {
-            dc.moveTo(rund(x * kx), 0);
-            dc.lineTo(rund(x * kx), bh);
-        }
-    if (raster_.sy > 0)
-        for (int y = 0; y <= rund(raster_.Hoehe); y += raster_.sy) {
-            dc.moveTo(0, rund(y * ky));
-            dc.lineTo(bw, rund(y * ky));
-        }
+    for (double x : kacheln_.xKanten) {
+        dc.moveTo(rund(x * kx), 0);
+        dc.lineTo(rund(x * kx), rund(kacheln_.yKanten.back() * ky));
+    }
+    for (double y : kacheln_.yKanten) {
+        dc.moveTo(0, rund(y * ky));
+        dc.lineTo(rund(kacheln_.xKanten.back() * kx), rund(y * ky));
+    }
 }
 
 // ---------------------------------------------------------------- sketch
@@ -624,7 +658,7 @@ void SGBZPlanDruck01Frm::vorschauNeu()
     const std::string o = PP->Orientation() != 0 ? "Q" : "H";
     PP->Reset(false);
     WMF_Drucken(EmfCtrl, EMFDatei, "Bauzeitplan", -1, CSSpin(0).Value(), CSSpin(1).Value(), o, {}, *PP, 100, 0, 100,
-                100, zeilenGrenzen_);
+                100, linien_);
 }
 
 void SGBZPlanDruck01Frm::PreviewClosed() { forms::Unload(*this); }

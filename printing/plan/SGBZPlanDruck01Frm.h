@@ -23,6 +23,7 @@
 #include "platform/wordproc/TextControl.h"
 #include "printing/plan/BZPDruckOptionen.h"
 #include "printing/plan/BZPlanEMF.h"
+#include "printing/plan/PrintWMFBas.h"
 #include "printserver/PrevoraEvents.h"
 
 #include <cstdint>
@@ -116,9 +117,14 @@ private:
     // The sketch's random bar lengths, drawn anew by each SkizzeZeichnen.
     std::vector<int> skizzenBalken_;
     bool skizzeDa_ = false;
-    SeitenRaster raster_;
-    bool rasterDa_ = false;
-    std::vector<std::int32_t> zeilenGrenzen_;  // the picture's row lines, where a sheet may end
+    Teilungslinien linien_;   // where a sheet of the picture may end
+    Kachelung kacheln_;       // the sheets the output prints
+public:
+    // The sheets across (0) and down (1) as the spinner shows them, a
+    // number typed into it included.
+    int Blaetter(std::int16_t index);
+    // The sheets the output prints with the choices shown.
+    const Kachelung& Kacheln() const { return kacheln_; }
 };
 
 // The dialog's single instance (a new one after it was unloaded).

@@ -144,6 +144,9 @@ void SGPlanDruckenFrm::SiGeDruckStart(prevora::PREVORA_PREVIEWMODE Vorschau)
         titel2 += (titel2.empty() ? "" : "   ") + std::string("Datum ") + datum;
     std::string firma, kopf;
     SetDruckKopf(*pp, titel, titel2, layout, firma, kopf, bez1, bez2, prevora::PP_STANDARD_FUSS);
+    // The footer region ends at the sheet's lower edge and its lines fill
+    // it: 5 mm more keep them clear of the strip no printer prints on.
+    pp->setFussHöhe(pp->FussHöhe() + 50);
     if (!element(4).empty())
         pp->setKopfVar(7, "Bauherr: " + element(4));
     if (!element(10).empty())

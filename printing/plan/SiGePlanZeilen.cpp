@@ -63,8 +63,10 @@ public:
     void daneben()
     {
         const std::int32_t seite = pp_.PageCount(), y = pp_.CurrentY();
+        // A separator line's gap moves the row less than a line down.
+        const double zeile = 0.9 * pp_.TextHeight("Äg");
         for (Spalte& o : offen_) {
-            if (o.seite == seite && o.y >= y)
+            if (o.seite == seite && y < o.y + zeile)
                 continue;  // its last line stands on this line
             if (o.fett)
                 pp_.Font(std::nullopt, std::nullopt, true);

@@ -10,6 +10,8 @@
 #include "platform/base/CodePage.h"
 #include "printing/PPAuswahlFrm.h"
 #include "printing/plan/tests/DruckTestSupport.h"
+#include "platform/base/testing/PdfPruefer.h"
+#include "printserver/tests/DruckPruefer.h"
 #include "project/SGAendProtFrm.h"
 #include "ui/Call02Bas.h"
 
@@ -122,6 +124,32 @@ TEST_F(PlanListenTest, TenderListHoldsTheMeasuresWithLVPositionsAndTheirTrades)
     // The legend's captions.
     EXPECT_FALSE(finde(s, "Maßnahme").empty());
     EXPECT_FALSE(finde(s, "Positionen").empty());
+}
+
+// A designation as long as the record holds (43 characters) and a long
+// trade wrap in their columns: every word there, none into the next column
+// nor over another word.
+TEST_F(PlanListenTest, TenderListWrapsLongDesignationsInTheirColumns)
+{
+    anlegen({{"01", 0, "Rohbau", "G01", ""},
+             {"010101", 2, "Absperrung Gehweg Wohnanlage Mühlweg Ost W1", "G01", "LV 01.02.03 Geländer"},
+             {"010102", 2, "Seitenschutz an allen Deckenrändern (Brust-", "G02", "LV 02.01 Fassadengerüst"}});
+    gewerkeAnlegen();
+    bildschirm();
+    modSG01::DruckAuszuschreibendePos(psgKan, psgInd, psfKan, psfInd);
+    auto s = alsPdf("tenderlang");
+    auto nr = finde(s, "010101");
+    ASSERT_FALSE(nr.empty());
+    const double x0 = nr[0]->x;
+    EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(
+                  s, druckpruefer::woerter("Absperrung Gehweg Wohnanlage Mühlweg Ost W1 Seitenschutz an allen "
+                                           "Deckenrändern (Brust-"))),
+              "");
+    // The rows below the page's head: nothing of the designation runs into the trade.
+    const auto zeilen = [&](const Wort& w) { return w.y >= nr[0]->y - 2; };
+    EXPECT_EQ(druckpruefer::liste(druckpruefer::ueberSpalte(s, x0 + 250 * kPt, x0 + 1100 * kPt, zeilen)), "");
+    const base::test::PdfPruefer p{base::test::PdfSeiten(s)};
+    EXPECT_TRUE(p.ueberdeckt().empty());
 }
 
 TEST_F(PlanListenTest, ACancelledChoicePrintsNothing)

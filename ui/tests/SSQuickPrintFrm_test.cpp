@@ -212,7 +212,11 @@ TEST_F(SSQuickPrintFrmTest, PageRangeAndCopiesAndCancel) {
         f.SmartToolbar_ItemClick("PRINT");
         EXPECT_FALSE(std::filesystem::exists(g.PrintOutputFile));
         // Pages 2 to 2, three copies: the print action runs three times.
-        ui.answerDialog(forms::DialogKind::Printer, [](forms::DialogRequest& r) {
+        // The dialog offers the range of the preview's pages.
+        ui.answerDialog(forms::DialogKind::Printer, [count = f.SpreadPreview.PageCount()](forms::DialogRequest& r) {
+            EXPECT_EQ(r.minPage, 1);
+            EXPECT_EQ(r.maxPage, count);
+            EXPECT_EQ(r.flags & 8, 0) << "page numbers offered";
             r.printerName = print::pdfPrinterName;
             r.flags |= 2;
             r.fromPage = 2;

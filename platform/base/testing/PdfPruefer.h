@@ -9,6 +9,7 @@
 #include "platform/base/testing/PdfWoerter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -46,6 +47,8 @@ struct PdfRahmen {
 class PdfPruefer {
 public:
     explicit PdfPruefer(const std::string& pdf) : s_(pdfLesen(pdf)), benutzt_(s_.woerter.size(), false) {}
+    // The words already read (the visible ones of a tiled print, say).
+    explicit PdfPruefer(PdfSeiten s) : s_(std::move(s)), benutzt_(s_.woerter.size(), false) {}
 
     const PdfSeiten& seiten() const { return s_; }
     int seitenzahl() const { return static_cast<int>(s_.groesse.size()); }
@@ -119,6 +122,40 @@ public:
             if (bereich.enthaelt(w) && w.x >= von - 0.5 && w.x < bis && w.rechts > bis + 0.5)
                 out.push_back(w);
         return out;
+    }
+
+    // How often a word stands in the PDF (on page n, 0: any).
+    int anzahl(const std::string& text, int seite = 0) const
+    {
+        int n = 0;
+        for (const Wort& w : s_.woerter)
+            n += w.text == text && (seite == 0 || w.seite == seite);
+        return n;
+    }
+
+    // The median distance down from one of these words to the next below it
+    // in the same column on its page (points): the row pitch of a table
+    // whose rows each hold one of them; 0 with fewer than two in a column.
+    double medianZeilenabstand(const std::vector<std::string>& texte) const
+    {
+        std::vector<const Wort*> v;
+        for (const Wort& w : s_.woerter)
+            if (std::find(texte.begin(), texte.end(), w.text) != texte.end())
+                v.push_back(&w);
+        std::sort(v.begin(), v.end(), [](const Wort* a, const Wort* b) {
+            return a->seite != b->seite ? a->seite < b->seite : a->y < b->y;
+        });
+        std::vector<double> d;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            for (std::size_t j = i + 1; j < v.size() && v[j]->seite == v[i]->seite; ++j)
+                if (std::abs(v[j]->x - v[i]->x) < 2 && v[j]->y > v[i]->y + 0.5) {
+                    d.push_back(v[j]->y - v[i]->y);
+                    break;
+                }
+        if (d.empty())
+            return 0;
+        std::nth_element(d.begin(), d.begin() + std::ptrdiff_t(d.size() / 2), d.end());
+        return d[d.size() / 2];
     }
 
     // The words of page n (0: all pages) joined by blanks, for messages.

@@ -4,6 +4,7 @@
 
 #include "platform/forms/TestSupport.h"
 #include "platform/print/Printers.h"
+#include "platform/base/testing/PdfPruefer.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,41 @@ TEST_F(SpreadPrintTest, HeaderAndFooterCodesOnThePages) {
     EXPECT_NE(text.find("Blatt 2 von"), std::string::npos);
     EXPECT_EQ(text.find("Blatt 1 von"), std::string::npos);  // only page 2
     EXPECT_EQ(text.find("/fz"), std::string::npos);           // codes never print
+    std::filesystem::remove_all(dir);
+}
+
+// A column as wide as its dates on the screen (9 characters, as the
+// contact query sets it) holds them whole on paper, where the print font
+// draws them wider: no date runs into the next column (clipped there,
+// "16.03.2026" would read "16.03.202").
+TEST_F(SpreadPrintTest, AColumnFittedOnTheScreenHoldsItsDatesOnPaper) {
+    for (int r = 1; r <= 30; ++r) {
+        g.SetText(1, r, base::Variant((r < 10 ? "0" : "") + std::to_string(r) + ".03.2026"));
+        g.SetText(2, r, base::Variant("Name" + std::to_string(r)));
+    }
+    g.setColWidth(1, 9);
+    auto dir = std::filesystem::temp_directory_path() / ("spread_print_dates_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (int lage : {1, 2}) {
+        SCOPED_TRACE(lage);
+        g.PrintOrientation = lage;
+        g.PrintOutputFile = (dir / ("dates" + std::to_string(lage) + ".pdf")).string();
+        g.setAction(grid::ActionPrint);
+        base::test::PdfPruefer p(g.PrintOutputFile);
+        const base::test::Wort* name = p.finde("Name1");
+        ASSERT_TRUE(name);
+        std::string text;
+        for (int r = 1; r <= 30; ++r)
+            text += (r < 10 ? "0" : "") + std::to_string(r) + ".03.2026 ";
+        EXPECT_TRUE(p.fehlend(text).empty());
+        // The column's right edge lies 30 twips (1.5 pt) before the name,
+        // whose cell insets its text so far: no date reaches past it.
+        std::string ueber;
+        for (const auto& w : p.ueberSpalte(0, name->x - 1.5))
+            ueber += w.text + " ";
+        EXPECT_EQ(ueber, "");
+    }
     std::filesystem::remove_all(dir);
 }
 

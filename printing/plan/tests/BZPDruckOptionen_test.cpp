@@ -106,28 +106,4 @@ TEST(DruckOptionen, DisabledBoxesKeepTheirKeysAndValues)
               std::string::npos);
 }
 
-TEST(Seitenraster, SheetsReallyCovered)
-{
-    // 600 dpi, no offset: ML 1134; a page 12000 x 17000 twips: UW 11150,
-    // UH 16300. One sheet across, two down; the width limits the scale.
-    const double Wm = 1000;
-    struct Fall {
-        double bedeckt;  // sheet heights the plan covers
-        std::int16_t lbHoch;
-    };
-    for (const Fall& f : {Fall{1.2, 2}, {1.005, 1}, {2.0, 2}}) {
-        SCOPED_TRACE(f.bedeckt);
-        const double Hm = f.bedeckt * (16300.0 * 2 - 567) * Wm / ((11150.0 - 1134) * 2);
-        printing::SeitenRaster r;
-        ASSERT_TRUE(printing::SeitenrasterBerechnen(1, 2, Wm, Hm, 600, 0, 12000, 17000, r));
-        EXPECT_DOUBLE_EQ(r.fx, (11150.0 - 1134) / Wm);
-        EXPECT_DOUBLE_EQ(r.f, r.fx);
-        EXPECT_EQ(r.lbBreit, 1);
-        EXPECT_EQ(r.lbHoch, f.lbHoch);
-    }
-    printing::SeitenRaster r;
-    EXPECT_FALSE(printing::SeitenrasterBerechnen(0, 1, Wm, 500, 600, 0, 12000, 17000, r));
-    EXPECT_FALSE(printing::SeitenrasterBerechnen(1, 1, 0, 500, 600, 0, 12000, 17000, r));
-}
-
 } // namespace

@@ -18,6 +18,9 @@
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
 #include "printserver/tests/DruckPruefer.h"
+#include "platform/base/testing/PdfPruefer.h"
+#include "controls/tembar/TembarCtrl.h"
+#include "controls/tembar/TimeScale.h"
 
 #include <gtest/gtest.h>
 
@@ -125,35 +128,32 @@ protected:
         prevora::SetErrorLogPath("");
         PlanDruckGemeinsamTest::TearDown();
     }
-    // 20 trades of a hazard and 13 measures each: 300 rows, numbered as
-    // the plan numbers them, each measure dated.
-    std::vector<Pos> plan300()
-    {
-        std::vector<Pos> p;
-        for (int g = 1; g <= 20; ++g) {
-            char n[16];
-            std::snprintf(n, sizeof n, "%02d", g);
-            p.push_back({n, 0, g == 1 ? std::string("Erdarbeiten Baugrube Nord") : "Gewerk " + std::to_string(g) + " Rohbau und Ausbau"});
-            p.push_back({std::string(n) + "1", 1, "Absturz Gefahr " + std::to_string(g)});
-            for (int m = 1; m <= 13; ++m) {
-                char nm[32];
-                std::snprintf(nm, sizeof nm, "%s1%02d", n, m);
-                p.push_back({nm, 2, "Massnahme Nr" + std::to_string(g * 100 + m) + " Seitenschutz", 4000 + g * 3 + m, 5});
-            }
-        }
-        return p;
-    }
+    // The schedule printed as the dialog prints it (o "H" portrait, "Q"
+    // landscape; the text factor in per cent) and saved as PDF name; its
+    // visible words. kacheln receives the sheets the tiling announces,
+    // which the print must be.
     druckpruefer::PdfSeiten drucken(printing::BZPlanEditor& fenster, plan::SGBZPlanBearb02Frm& f, int breit,
-                                    int hoch, const std::string& name)
+                                    int hoch, const std::string& name, const std::string& o = "Q",
+                                    int faktor = 100, printing::Kachelung* kacheln = nullptr)
     {
         printing::BZPlanDruckWahl wahl;
+        wahl.CSScale = std::int16_t(faktor);
         const std::string emf = core::AktProjekt + ".EMF";
-        std::vector<std::int32_t> grenzen;
+        printing::Teilungslinien grenzen;
         EXPECT_TRUE(
             printing::ErzeugeEMF(fenster, wahl, true, 0, "", {f.PSGKan, f.PSFKan, f.PSFInd}, emf, {}, &grenzen));
         metavue::CMetavueCtrl viewer;
+        const printing::Kachelung k =
+            printing::WMF_Kacheln(viewer, emf, breit, hoch, o, {}, 100, 0, 100, 100, grenzen);
+        if (kacheln)
+            *kacheln = k;
         auto pp = prevora::PrevoraCls::create();
-        printing::WMF_Drucken(viewer, emf, "Bauzeitplan", -1, breit, hoch, "Q", {}, *pp, 100, 0, 100, 100, grenzen);
+        printing::WMF_Drucken(viewer, emf, "Bauzeitplan", -1, breit, hoch, o, {}, *pp, 100, 0, 100, 100, grenzen);
+        // What the dialog announces is what is printed.
+        const auto [W, H] = printing::WMF_Nettoflaeche(o, 100, 0, 100, 100);
+        EXPECT_EQ(W, pp->NettoDruckBreite());
+        EXPECT_EQ(H, pp->NettoDruckHöhe());
+        EXPECT_EQ(pp->PageCount(), int(k.blaetter.size()));
         const std::string pdf = core::glPrjPf + name + ".pdf";
         pp->SaveDocument(pdf, prevora::DOCTYPE_PDF);
         if (const char* d = std::getenv("PLAN_PDF_DUMP"))
@@ -165,70 +165,149 @@ protected:
     }
 };
 
-// Landscape, 1 sheet wide and 8 high, and 1 x 1: only the columns the
-// user sees, every row once and whole (the first position's number
-// included), each sheet used and inside its printable area.
-TEST_F(BauzeitplanDruckTest, ScheduleSheetsHoldEveryRowOnceInsideTheirArea)
+// A plan of n positions over one year: trades (two-digit numbers) with a
+// hazard and measures under them, each measure dated and 3 to 12 days
+// long; the first trade's designation as long as a record holds (43
+// characters), so that it wraps.
+std::vector<Pos> planUeberEinJahr(int n)
 {
-    const auto positionen = plan300();
-    planAnlegen(positionen);
-    ASSERT_TRUE(plan::SGBZPlanBearb02Oeffnen());
-    auto& f = *plan::gSGBZPlanBearb02;
-    auto fenster = printing::PlanFensterFuerDruck(f);
-    struct Fall {
-        int breit, hoch;
-    };
-    for (const Fall fall : {Fall{1, 8}, Fall{1, 1}}) {
-        const std::string name = "bzp" + std::to_string(fall.breit) + "x" + std::to_string(fall.hoch);
-        SCOPED_TRACE(name);
-        auto s = drucken(*fenster, f, fall.breit, fall.hoch, name);
-        ASSERT_EQ(s.groesse.size(), static_cast<std::size_t>(fall.hoch)) << "the sheets asked for";
-        EXPECT_EQ(druckpruefer::leereSeiten(s).size(), 0u);
-        EXPECT_EQ(druckpruefer::liste(druckpruefer::ausserhalb(s)), "");
-        // The grid's internal columns stay out; the user's are printed.
-        for (const char* intern : {"Art", "IDNr", "O", "M"})
-            EXPECT_TRUE(druckpruefer::fehlend(s, {intern}).size() == 1) << intern;
-        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, {"Nummer", "Beginn", "Dauer", "Ende"})), "");
-        // With their values: the first measure's start date.
-        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, {core::G_Num2Datum(positionen[2].beginn)})), "");
-        // Every designation whole, every number once: no row cut or doubled.
-        std::vector<std::string> woerter;
-        std::map<std::string, int> nummern;
-        for (const Pos& p : positionen) {
-            for (const auto& w : druckpruefer::woerter(p.text))
-                woerter.push_back(w);
-            ++nummern[p.nr];
+    constexpr int32_t kBeginn = 16862;  // 2 March 2026
+    std::vector<Pos> p;
+    const int massnahmen = n <= 3 ? 1 : n <= 161 ? 21 : 13;
+    int g = 0, gesamt = n <= 3 ? 1 : (n + massnahmen + 1) / (massnahmen + 2);
+    while (int(p.size()) < n) {
+        ++g;
+        char nr[16];
+        std::snprintf(nr, sizeof nr, "%02d", g);
+        p.push_back({nr, 0,
+                     g == 1 ? std::string("Baustelleneinrichtung, Bauzaun und Zufahrt")
+                            : "Gewerk" + std::to_string(g) + " Rohbau und Ausbau"});
+        if (int(p.size()) < n)
+            p.push_back({std::string(nr) + "1", 1, "Absturz Gefahr" + std::to_string(g)});
+        for (int m = 1; m <= massnahmen && int(p.size()) < n; ++m) {
+            char nm[32];
+            std::snprintf(nm, sizeof nm, "%s1%02d", nr, m);
+            const int i = (g - 1) * massnahmen + m;
+            p.push_back({nm, 2, "Massnahme Nr" + std::to_string(g * 100 + m) + " Seitenschutz",
+                         kBeginn + (i * 350) / (gesamt * massnahmen + 1), double(3 + i % 10)});
         }
-        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, woerter)), "");
-        std::map<std::string, int> gedruckt;
-        for (const auto& w : s.woerter)
-            if (nummern.count(w.text) && w.text.size() > 2)
-                ++gedruckt[w.text];
-        for (const auto& [nr, n] : nummern)
-            if (nr.size() > 2) {
-                EXPECT_EQ(gedruckt[nr], 1) << nr;
+    }
+    return p;
+}
+
+// The schedule of the plans a coordinator hands over, printed as the
+// dialog prints it, read back by its visible words, for each layout:
+// - the sheets are those the tiling announces, each inside its net area;
+// - every position's number once, every word of its designation there,
+//   none cut at a sheet's edge (the frame of the strip it stands in) and
+//   none over another;
+// - at the layouts a plan is read at, rows of at least 2 mm.
+TEST_F(BauzeitplanDruckTest, ScheduleSheetsAsTiledHoldEveryRowOnceLegibly)
+{
+    struct Fall {
+        int positionen, breit, hoch;
+        bool quer;
+        int papier;  // 9 A4, 8 A3
+        bool wochen;
+        int faktor;
+        bool lesbar;
+    };
+    const Fall faelle[] = {
+        {3, 1, 1, false, 9, true, 100, false},   {3, 3, 2, true, 9, false, 100, false},
+        {161, 1, 2, false, 8, true, 100, true},  {161, 1, 4, false, 9, true, 200, false},
+        {300, 2, 4, false, 9, true, 100, true},  {300, 2, 2, true, 9, false, 100, false},
+        {300, 1, 8, false, 9, true, 200, false}, {300, 1, 1, true, 8, true, 100, false},
+    };
+    int angelegt = 0;
+    std::vector<Pos> positionen;
+    for (const Fall& fall : faelle) {
+        const std::string name = "bzp" + std::to_string(fall.positionen) + "_" + std::to_string(fall.breit) + "x" +
+                                 std::to_string(fall.hoch) + (fall.quer ? "Q" : "H") +
+                                 (fall.papier == 8 ? "A3" : "A4") + (fall.wochen ? "W" : "T") +
+                                 std::to_string(fall.faktor);
+        SCOPED_TRACE(name);
+        if (angelegt != fall.positionen) {
+            if (plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded())
+                forms::Unload(*plan::gSGBZPlanBearb02);
+            positionen = planUeberEinJahr(fall.positionen);
+            planAnlegen(positionen);
+            ASSERT_TRUE(plan::SGBZPlanBearb02Oeffnen());
+            angelegt = fall.positionen;
+        }
+        auto& f = *plan::gSGBZPlanBearb02;
+        // The chart opens on the plan's own span.
+        plantrel::Day frueh = 0, spaet = 0;
+        f.BZP.GetMinBauBeginnMaxBauEnde(frueh, spaet);
+        EXPECT_LE(f.BZP.rangeStart(), frueh);
+        EXPECT_GE(f.BZP.rangeStart(), frueh - 3);
+        EXPECT_EQ(f.BZP.rangeEnd(), spaet);
+        EXPECT_EQ(printing::BalkenImZeitraum(f.BZP), int(f.BZP.tasks().size()));
+        // The time scale as set for the print: months over weeks or days.
+        tembar::CTembarCtrl& leiste = f.BZLst.ctrl();
+        leiste.RemoveAllTimeScales();
+        leiste.AddTimeScale(tembar::MonthScale, frueh, spaet);
+        leiste.AddTimeScale(fall.wochen ? tembar::WeekScale : tembar::DayScale, frueh, spaet);
+        const int tag = fall.wochen ? 5 : 15;
+        leiste.setSingleDayWidth(std::int16_t(tag));
+        f.BZP.setTagesBreite(tag);
+        prevora::PreviewCtl().setPaperSize(fall.papier);
+
+        auto fenster = printing::PlanFensterFuerDruck(f);
+        const std::string o = fall.quer ? "Q" : "H";
+        printing::Kachelung k;
+        base::test::PdfPruefer p(drucken(*fenster, f, fall.breit, fall.hoch, name, o, fall.faktor, &k));
+        ASSERT_FALSE(k.blaetter.empty());
+        const auto [W, H] = printing::WMF_Nettoflaeche(o, 100, 0, 100, 100);
+        ASSERT_EQ(p.seitenzahl(), int(k.blaetter.size()));
+
+        // Each word inside the strip of its sheet: the net area as far as the strip reaches.
+        const gfx::Rect rand = prevora::PreviewCtl().unprintableMargins(fall.quer ? 1 : 0);
+        const double links = std::max(100 * druckpruefer::kPt, rand.left / 20.0),
+                     oben = std::max(100 * druckpruefer::kPt, rand.top / 20.0);
+        const auto rahmen = [&](int seite) {
+            const printing::Kachel& b = k.blaetter[std::size_t(seite - 1)];
+            const double sw = b.spalte == k.breit ? W : std::min<double>(W, (b.x2 - b.x1) * k.s);
+            const double sh = b.zeile == k.hoch ? H : std::min<double>(H, (b.y2 - b.y1) * k.s);
+            return base::test::PdfRahmen{links, oben, links + sw * druckpruefer::kPt, oben + sh * druckpruefer::kPt};
+        };
+        std::string draussen;
+        for (const auto& w : p.ausserhalb(rahmen))
+            draussen += w.text + " (" + std::to_string(w.seite) + ") ";
+        EXPECT_EQ(draussen, "") << "cut at a sheet's edge";
+
+        // Every number once, every designation's words.
+        std::vector<std::string> nummern;
+        std::string texte;
+        for (const Pos& x : positionen) {
+            if (x.nr.size() > 2) {
+                EXPECT_EQ(p.anzahl(x.nr), 1) << x.nr;
+                nummern.push_back(x.nr);
             }
-        // The first position's number stands on its designation's line.
-        const auto erste = finde(s, "Erdarbeiten"), nr01 = finde(s, "01");
-        ASSERT_FALSE(erste.empty());
-        bool daneben = false;
-        for (const auto* w : nr01)
-            daneben = daneben || (w->seite == erste[0]->seite && std::fabs(w->y - erste[0]->y) < 1 && w->x < erste[0]->x);
-        EXPECT_TRUE(daneben) << "the first position's number";
-        if (fall.hoch > 1)
-            continue;
-        // On one sheet the tall plan fills it across and down: its rows stand
-        // in columns side by side, each under the head.
-        double rechts = 0;
-        for (const auto& w : s.woerter)
-            rechts = std::max(rechts, w.rechts);
-        double unten = 0;
-        for (const auto& w : s.woerter)
-            if (w.seite == fall.hoch)
-                unten = std::max(unten, w.unten);
-        const auto [bw, bh] = s.groesse[0];
-        EXPECT_GT(rechts, 0.8 * bw) << "across";
-        EXPECT_GT(unten, 0.8 * bh) << "down";
+            texte += x.nr + " " + x.text + " ";
+        }
+        std::string fehlt;
+        for (const auto& w : p.fehlend(texte))
+            fehlt += w + " ";
+        EXPECT_EQ(fehlt, "");
+        // A measure's start, duration and end stand in its row.
+        EXPECT_GE(p.anzahl(core::G_Num2Datum(positionen.back().beginn)), 1);
+        // No word over another (the text factor raises the rows).
+        const auto ueber = p.ueberdeckt();
+        EXPECT_EQ(ueber.size(), 0u) << (ueber.empty() ? std::string() : ueber[0].first.text + " / " + ueber[0].second.text);
+        // The row pitch of the measures' numbers.
+        const double abstand = p.medianZeilenabstand(nummern);
+        std::printf("%s: %zu sheets (%d empty), rows %.2f mm\n", name.c_str(), k.blaetter.size(), k.leer,
+                    abstand / 72 * 25.4);
+        if (fall.lesbar) {
+            EXPECT_GE(abstand / 72 * 25.4, 2.0) << "row height";
+        }
+        // A plan of a few rows keeps them together in its first row of sheets.
+        if (fall.positionen < 10)
+            for (const std::string& nr : nummern) {
+                const base::test::Wort* w = p.finde(nr);
+                ASSERT_TRUE(w) << nr;
+                EXPECT_EQ(k.blaetter[std::size_t(w->seite - 1)].zeile, 1) << nr;
+            }
     }
 }
 

@@ -415,36 +415,64 @@ TEST_F(PrintWMFBasTest, ExportOfADamagedFileShowsTheReason)
 
 namespace {
 
-// The sheets down of a picture cut on its row lines: the highest band as low
-// as the lines allow, every sheet asked for used when the rows are enough.
-TEST(Seitenbaender, SpreadRowsOverTheSheetsAskedFor)
+// The sheets of a picture: the whole picture scaled by the smaller fit, each
+// sheet the strip after its neighbours' (never overlapping), ending on the
+// last row or column line before the sheet's edge; sheets the picture does
+// not reach are not printed.
+TEST(Kacheln, StripsOfTheScaledPictureEndOnItsLines)
 {
-    std::vector<double> zehn;  // the lines under ten rows of 10 below a head of 5
-    for (int m = 1; m <= 10; ++m)
-        zehn.push_back(5 + 10 * m);
+    std::vector<double> zeilen;  // a row of 30 under a head of 10
+    for (double y = 10; y < 1000; y += 30)
+        zeilen.push_back(y);
     struct Fall {
-        double hoehe;
-        int seiten;
-        std::vector<double> baender;
+        const char* name;
+        double Wm, Hm;
+        int breit, hoch;
+        std::optional<double> faktor;
+        std::vector<double> zeilen, spalten, notfalls;
+        double s;
+        std::vector<double> x, y;
+        int leer;
     };
     const Fall faelle[] = {
-        {105, 1, {0, 105}},
-        {105, 2, {0, 55, 105}},
-        {105, 4, {0, 25, 55, 85, 105}},
-        // a foot of 40 below the last row (a header column beside it)
-        {145, 3, {0, 45, 95, 145}},
-        {145, 4, {0, 35, 75, 105, 145}},
-        // more sheets than rows: one row a sheet (the head with the first), no empty one
-        {105, 20, {0, 15, 25, 35, 45, 55, 65, 75, 85, 95, 105}},
+        // no lines: equal strips of the net area, the last one shorter
+        {"plain", 1000, 2000, 2, 3, {}, {}, {}, {}, 0.15, {0, 100 / 0.15, 1000}, {0, 100 / 0.15, 200 / 0.15, 2000}, 0},
+        // a wide picture asked for four sheets down fills one: three stay empty
+        {"wide", 2000, 500, 1, 4, {}, {}, {}, {}, 0.05, {0, 2000}, {0, 500}, 3},
+        // rows: the first sheet ends on the last row line above its edge
+        // (490), and the scale is lowered until the rest fits the second
+        {"rows", 100, 1000, 1, 2, {}, zeilen, {}, {}, 100 / 508.0, {0, 100}, {0, 490, 1000}, 0},
+        // a given scale larger than the sheets: the rest is clipped away
+        {"factor", 1000, 1000, 1, 1, 0.5, {}, {}, {}, 0.5, {0, 200}, {0, 200}, 0},
+        // across: a column line that fills half the sheet before one taken only where need be
+        {"columns", 900, 100, 2, 1, {}, {}, {100, 450}, {480}, 100 / 450.0, {0, 450, 900}, {0, 100}, 0},
+        {"units", 900, 100, 2, 1, {}, {}, {100}, {480}, 100 / 480.0, {0, 480, 900}, {0, 100}, 0},
     };
     for (const Fall& f : faelle) {
-        SCOPED_TRACE(std::to_string(f.hoehe) + " on " + std::to_string(f.seiten));
-        const auto b = printing::Seitenbaender(f.hoehe, zehn, f.seiten);
-        ASSERT_EQ(b.size(), f.baender.size());
-        for (std::size_t i = 0; i < b.size(); ++i)
-            EXPECT_NEAR(b[i], f.baender[i], 1e-6) << i;
+        SCOPED_TRACE(f.name);
+        const printing::Kachelung k =
+            printing::Kacheln(f.Wm, f.Hm, 100, 100, f.breit, f.hoch, f.faktor, f.zeilen, f.spalten, f.notfalls);
+        EXPECT_NEAR(k.s, f.s, 2e-3 * f.s);
+        ASSERT_EQ(k.xKanten.size(), f.x.size());
+        ASSERT_EQ(k.yKanten.size(), f.y.size());
+        for (std::size_t i = 0; i < f.x.size(); ++i)
+            EXPECT_NEAR(k.xKanten[i], f.x[i], 1e-6) << "x " << i;
+        for (std::size_t i = 0; i < f.y.size(); ++i)
+            EXPECT_NEAR(k.yKanten[i], f.y[i], 1e-6) << "y " << i;
+        EXPECT_EQ(k.leer, f.leer);
+        // The sheets row by row, each the strip between its edges, none
+        // longer than its sheet.
+        ASSERT_EQ(k.blaetter.size(), std::size_t(k.breit * k.hoch));
+        for (std::size_t i = 0; i < k.blaetter.size(); ++i) {
+            const printing::Kachel& b = k.blaetter[i];
+            EXPECT_EQ(b.zeile, int(i) / k.breit + 1);
+            EXPECT_EQ(b.spalte, int(i) % k.breit + 1);
+            EXPECT_EQ(b.x1, k.xKanten[std::size_t(b.spalte - 1)]);
+            EXPECT_EQ(b.y2, k.yKanten[std::size_t(b.zeile)]);
+            EXPECT_LE((b.x2 - b.x1) * k.s, 100 + 2 * k.s + 1e-6);
+            EXPECT_LE((b.y2 - b.y1) * k.s, 100 + 2 * k.s + 1e-6);
+        }
     }
-    EXPECT_EQ(printing::Seitenbaender(105, {}, 4), (std::vector<double>{0, 105})) << "no row lines: one band";
 }
 
 } // namespace

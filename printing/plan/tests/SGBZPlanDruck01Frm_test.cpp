@@ -209,3 +209,48 @@ TEST_F(SGBZPlanDruckTest, ScreenOutputSavesTheOptionsAndAnswersThePrintServer)
 }
 
 } // namespace
+
+namespace {
+
+// The sheet figures are those the output prints: a number typed into a
+// sheet spinner counts at once, and sheets the small picture leaves empty
+// are named and not printed.
+TEST_F(SGBZPlanDruckTest, TypedSheetCountsAndEmptySheetsShowInTheFigures)
+{
+    Editor ed(false);
+    auto f = laden(ed);
+    ui.click(f->Cmd(4));
+    ASSERT_TRUE(f->SSPan(1).Visible());
+    f->CSSpin(1).textBox().setText("4");
+    EXPECT_EQ(f->Blaetter(1), 4);
+    EXPECT_EQ(f->lbBreit.Caption(), "1");
+    EXPECT_EQ(f->lbHoch.Caption(), "1");
+    EXPECT_EQ(f->Lbl(13).Caption(), "3 der 4 Seiten blieben leer und werden nicht gedruckt.");
+    ASSERT_EQ(f->Kacheln().blaetter.size(), 1u);
+    ui.click(f->Cmd(0));
+    ASSERT_TRUE(f->PP);
+    EXPECT_EQ(f->PP->PageCount(), 1);
+    f->PP->RaisePreviewClosed();
+}
+
+// A time axis that shows none of the plan's bars is announced before the
+// picture is made; "Nein" stays on the options page.
+TEST_F(SGBZPlanDruckTest, ATimeAxisWithoutThePlansBarsIsAnnounced)
+{
+    Editor ed(false);
+    plantrel::Day von = 16800, bis = 16830;
+    ed.Bzp.SetDateTime(von, bis);
+    std::int32_t nr = 0;
+    ed.Bzp.AddTask(&nr, 1, "t", 17000, 5, 0, 0, 0, 2, plantrel::kAddNewNumber);
+    ASSERT_EQ(printing::BalkenImZeitraum(ed.Bzp), 0);
+    auto f = laden(ed);
+    ui.answerMsgBox(forms::vbNo, "enthält keinen Balken des Plans");
+    ui.click(f->Cmd(4));
+    EXPECT_TRUE(f->SSPan(0).Visible());
+    EXPECT_FALSE(fs::exists(f->EMFDatei));
+    ui.answerMsgBox(forms::vbYes, "Balkendiagramm > Zeitskala > Anpassen");
+    ui.click(f->Cmd(4));
+    EXPECT_TRUE(f->SSPan(1).Visible());
+}
+
+} // namespace

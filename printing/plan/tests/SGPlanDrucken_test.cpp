@@ -28,6 +28,7 @@
 
 #include "printing/plan/tests/DruckTestSupport.h"
 #include "printserver/tests/DruckPruefer.h"
+#include "platform/base/testing/PdfPruefer.h"
 #include "plan/PlanDruckLink.h"
 #include "printing/plan/PlanDruckRegistrierung.h"
 
@@ -775,3 +776,61 @@ TEST_F(SGPlanDruckenTest, EveryStoredWordOfALargePlanStandsInItsColumn)
         prevora::PreviewCtl().killDoc();
     }
 }
+
+namespace {
+
+// The compact plan: a trade whose designation wraps in its column prints
+// its second line on a line of its own, below the first, over no other word.
+TEST_F(SGPlanDruckenTest, CompactPlansWrappedTradeStandsOverNoOtherWord)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    planAnlegen({
+        {"01", 0, "Baustelleneinrichtung Rohbau Nordflügel BT1", 0, 0, 0, "", "G01"},
+        {"0101", 1, "Absturz", 0, 0, 0, "", ""},
+        {"010101", 2, "Seitenschutz", b, 12, task(b, 12), "", "G01"},
+        {"02", 0, "Ausbau Innenhof Abbrucharbeiten Dachstuhl O", 0, 0, 0, "", "G02"},
+        {"0201", 1, "Staub", 0, 0, 0, "", ""},
+        {"020101", 2, "Absaugung", b + 3, 3, 0, "", "G02"},
+        {"03", 0, "Baustelleneinrichtung, Bauzaun und Zufahrt", 0, 0, 0, "", "G03"},
+        {"0301", 1, "Anfahren", 0, 0, 0, "", "", {}, {"Anfahren von Personen an der Zufahrt"}},
+        {"030101", 2, "Absperrung Zufahrt", b + 4, 5, task(b + 4, 5), "", "G03", {},
+         {"Bauzaun mit Toren an der Zufahrt", "", "Einweisen der Fahrzeuge beim Einfahren"}},
+        {"04", 0, "Erdarbeiten Baugrube Nord und Süd Böschung", 0, 0, 0, "", "G04"},
+        {"0401", 1, "Absturz", 0, 0, 0, "", "", {}, {"Absturz in die Baugrube"}},
+        {"05", 0, "Abbrucharbeiten Bestand Westflügel Stiege", 0, 0, 0, "", "G05"},
+        {"050101", 2, "Staubschutzwand", b + 6, 2, task(b + 6, 2), "", "G05"},
+        {"050102", 2, "Schuttrutsche", b + 7, 2, task(b + 7, 2), "", "G05"},
+    });
+    drucken(1);
+    base::test::PdfPruefer p(tmp.dir() + "sige1.pdf");
+    std::string ueber;
+    for (const auto& [a, c] : p.ueberdeckt())
+        ueber += a.text + " / " + c.text + "; ";
+    EXPECT_EQ(ueber, "");
+    EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(
+                  p.seiten(), druckpruefer::woerter("Baustelleneinrichtung Rohbau Nordflügel BT1 Ausbau Innenhof "
+                                                    "Abbrucharbeiten Dachstuhl O Baustelleneinrichtung, Bauzaun "
+                                                    "und Zufahrt Erdarbeiten Baugrube Nord und Süd Böschung "
+                                                    "Abbrucharbeiten Bestand Westflügel Stiege"))),
+              "");
+    // The trade's second line below its first, a line apart.
+    const auto* a = p.finde("Baustelleneinrichtung");
+    const auto* z = p.finde("BT1");
+    ASSERT_TRUE(a && z);
+    EXPECT_GE(z->y - a->y, 0.9 * (a->unten - a->y)) << "line pitch";
+}
+
+TEST_F(SGPlanDruckenTest, TheFooterStoodInsideThePrintersUnprintableMargin)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    planAnlegen(fixture(task(b, 12), task(b + 5, 1)));
+    auto s = drucken(0);
+    ASSERT_FALSE(s.woerter.empty());
+    // Every printer leaves some 5 mm at the sheet's lower edge unprinted:
+    // the footer's last line stands above them.
+    for (const Wort& w : s.woerter)
+        EXPECT_LE(w.unten, s.groesse[static_cast<std::size_t>(w.seite - 1)].second - 5 * 72 / 25.4)
+            << w.text << " on page " << w.seite;
+}
+
+} // namespace
