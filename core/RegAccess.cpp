@@ -318,6 +318,14 @@ std::string EigenerOrdner(const std::string& name, const std::string& maschinenw
     return eigen;
 }
 
+std::string Benutzer_TmpPf(const std::string& deflt)
+{
+    std::string wert = valueText(Reg_GetValue(HKEY_CURRENT_USER, Common, "glTmpPf"));
+    if (wert.empty())
+        wert = valueText(Reg_GetValue(HKEY_LOCAL_MACHINE, Common, "glTmpPf", base::Variant(deflt)));
+    return EigenerOrdner("glTmpPf", wert);
+}
+
 void Reg_Follow_Machine_Folders(const std::string& key)
 {
     const registry::Hive lm = registry::Hive::LocalMachine, cu = registry::Hive::CurrentUser;

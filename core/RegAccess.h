@@ -100,6 +100,12 @@ bool Reg_Folder_Chosen(const std::string& key, const std::string& name);
 // itself, except a temporary folder he may not write, for which his own
 // (<user cache folder>/custra/Temp/, made 0700).
 std::string EigenerOrdner(const std::string& name, const std::string& maschinenwert);
+// The current user's temporary folder, the one every program of the suite
+// puts his temporary files in: his own glTmpPf of Common (which Korvane
+// keeps following the machine-wide one), else the machine-wide one (he
+// never started Korvane), else deflt; each as EigenerOrdner gives it, so
+// that he gets his own folder where he may not write that one.
+std::string Benutzer_TmpPf(const std::string& deflt);
 
 // One INI value (at most 254 characters, blanks and NULs trimmed),
 // converted by the type code: "I" 16-bit, "L" 32-bit, "S" single, "D"

@@ -448,7 +448,7 @@ bool G_Init(float fontSize)
     glPrjPf = text(cu, pk, "glPrjPf");
     glStmPf = text(cu, pk, "glStmPf");
     glArchPf = text(cu, pk, "glArchPf");
-    glTmpPf = text(cu, Common, "glTmpPf", glUsrHom + "Temp/");
+    glTmpPf = Benutzer_TmpPf(glUsrHom + "Temp/");
     createTempFolderWhenEmpty(glTmpPf);
     glExpPf = text(cu, pk, "glExpPf");
     glDruDokPf = text(cu, pk, "glDruDokPf");

@@ -2,6 +2,7 @@
 // the registry, its component list, and the version of a file.
 #include "diagnostics/Product.h"
 
+#include "core/RegAccess.h"
 #include "diagnostics/DiagUtils.h"
 #include "native/utilor/Utilor.h"
 #include "platform/base/Numeric.h"
@@ -148,6 +149,9 @@ CProduct::CProduct(const std::string& section)
             f.state.clear();
         }
     }
+    // The temporary folder the user's files go to: his own where he may
+    // not write the one found (the installation's, before he started it).
+    m_strTempFolder = core::EigenerOrdner("glTmpPf", m_strTempFolder);
     // The state notes in the order Exe, data, temp, master data.
     for (const Folder& f : folders)
         CheckFolderState(f.folder, f.state);

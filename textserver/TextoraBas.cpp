@@ -1,6 +1,7 @@
 // Module state and services of the server process.
 #include "textserver/TextoraBas.h"
 
+#include "core/RegAccess.h"
 #include "lang/YQ4AllgemCls.h"
 #include "platform/addon/Addon.h"
 #include "lang/YQ4SpracheCls.h"
@@ -110,7 +111,7 @@ void InitServerDefaults()
     m.FieldModeEnabled = true;
     m.ShowSaveChangesMsg = true;
     m.AdrMatchEnabled = false;
-    TextoraAllgem().setTempPfad(files::tempFolder());
+    TextoraAllgem().setTempPfad(core::Benutzer_TmpPf(files::tempFolder()));
 }
 
 void TranslateFileTypes()

@@ -226,6 +226,46 @@ TEST_F(RegAccessTest, FolderValuesTheUserNeverChoseFollowTheMachineWideOnes)
     EXPECT_EQ(benutzer(Programmschlüssel, "glExpPf"), "/buero/exp3/");
 }
 
+// The user's temporary folder, as every program of the suite takes it: his
+// own value, else the machine-wide one (he never started Korvane), else the
+// default; one he may not write gives way to his own folder, made for him
+// alone.
+TEST_F(RegAccessTest, TheUsersTemporaryFolderIsOneHeMayWrite)
+{
+    ::setenv("XDG_CACHE_HOME", (dir() + "/cache").c_str(), 1);
+    const std::string eigen = dir() + "/cache/custra/Temp/";
+    const std::string offen = dir() + "/offen/", gesperrt = dir() + "/datei/Temp/";
+    std::filesystem::create_directories(offen);
+    writeFile(dir() + "/datei", "x");  // no folder can be made below a file
+    struct Fall {
+        const char* name;
+        std::string benutzer, maschine, vorgabe, ordner;
+    } fälle[] = {
+        {"his own value", offen, gesperrt, gesperrt, offen},
+        {"never started: the machine-wide one", "", offen, gesperrt, offen},
+        {"never started, the machine-wide one not writable", "", gesperrt, offen, eigen},
+        {"nothing set: the default", "", "", offen, offen},
+        {"nothing set, the default not writable", "", "", gesperrt, eigen},
+        {"his own value not writable", gesperrt, offen, offen, eigen},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        std::filesystem::remove_all(dir() + "/cache");
+        registry::deleteTree(Hive::CurrentUser, "Software");
+        registry::deleteTree(Hive::LocalMachine, "Software");
+        if (!f.benutzer.empty())
+            registry::setValue(Hive::CurrentUser, Common, "glTmpPf", Value::string(f.benutzer));
+        if (!f.maschine.empty())
+            registry::setValue(Hive::LocalMachine, Common, "glTmpPf", Value::string(f.maschine));
+        EXPECT_EQ(Benutzer_TmpPf(f.vorgabe), f.ordner);
+        EXPECT_EQ(std::filesystem::exists(eigen), f.ordner == eigen);
+        if (f.ordner == eigen) {
+            EXPECT_EQ(std::filesystem::status(eigen).permissions(), std::filesystem::perms::owner_all);
+        }
+    }
+    ::unsetenv("XDG_CACHE_HOME");
+}
+
 TEST_F(RegAccessTest, CopyKeyWithoutMachineTemplateEndsTheProgram)
 {
     struct Case {

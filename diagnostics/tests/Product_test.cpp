@@ -7,6 +7,8 @@
 #include "DiagTestSupport.h"
 
 #include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <utime.h>
 
@@ -181,6 +183,58 @@ TEST_F(ProductTest, MachineKeyFallbackCarriesTheHklmMark)
         EXPECT_EQ(p.m_strDataFolder, "");
         EXPECT_EQ(p.IsInstalled(), c.inMachine || c.inUser);
     }
+}
+
+// A user who never started the product sees the installation's temporary
+// folder (machine key only). Where he may not write it, the product's
+// temporary folder is his own (made for him alone), shown without a state
+// note, and the trace log is proposed there; a folder he may write, the
+// installation's or his own, stays as found.
+TEST_F(ProductTest, TheTemporaryFolderIsOneTheUserMayWrite)
+{
+    ::setenv("XDG_CACHE_HOME", path("cache").c_str(), 1);
+    const std::string eigen = path("cache") + "/custra/Temp/";
+    write("prog/Korvane", "x");  // a file: no folder can be made below it
+    std::filesystem::create_directories(path("offen/Temp"));
+    std::filesystem::create_directories(path("nurlesen/Temp"));
+    std::filesystem::permissions(path("nurlesen/Temp"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool root = ::geteuid() == 0;  // root may write any folder
+    struct Case {
+        const char* name;
+        std::string machine, user;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"the installation's, not writable", path("prog/Korvane/Temp/"), "", eigen},
+        {"the installation's, read-only", path("nurlesen/Temp/"), "", root ? path("nurlesen/Temp/") : eigen},
+        {"the installation's, writable", path("offen/Temp/"), "", path("offen/Temp/")},
+        {"his own value wins", path("prog/Korvane/Temp/"), path("offen/Temp/"), path("offen/Temp/")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path("cache"));
+        registry::deleteTree(Hive::LocalMachine, "Soft");
+        registry::deleteTree(Hive::CurrentUser, "Soft");
+        write("exe/Korvane", diagtest::versionedElf(1, 0, 0, 0));
+        registry::setValue(Hive::LocalMachine, "Soft\\Prog", "glExePf", registry::Value::string(path("exe/")));
+        registry::setValue(Hive::LocalMachine, "Soft\\Common", "glTmpPf", registry::Value::string(c.machine));
+        if (!c.user.empty())
+            registry::setValue(Hive::CurrentUser, "Soft\\Common", "glTmpPf", registry::Value::string(c.user));
+        controlFile("[P]\nEXEName=Korvane\nRegRoot=HKEY_CURRENT_USER\nRegRootDirectory=Soft\\\n"
+                    "glExePfDirectory=Prog\nglTmpDirectory=Common\nRegRootBoth=1\nSupportsTracing=1\n");
+        CProduct p("P");
+        EXPECT_EQ(p.m_strTempFolder, c.folder);
+        EXPECT_EQ(p.m_strTempFolderState, c.user.empty() ? "     {HKLM}" : "");
+        EXPECT_EQ(p.GetDefaultTraceLogFile(), c.folder + "TraceLog.log");
+        struct stat st {};
+        EXPECT_EQ(::stat(c.folder.c_str(), &st), 0);
+        if (c.folder == eigen)
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+        else
+            EXPECT_FALSE(std::filesystem::exists(eigen));
+    }
+    ::unsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(ProductTest, FolderStateNotes)

@@ -76,6 +76,27 @@ protected:
     std::vector<std::pair<std::int32_t, std::string>> errors;
 };
 
+// The server's temporary files go to the user's temporary folder: his own
+// value, else the installation's where he may write it, else a folder of
+// his own (a user who never started Korvane, the installation's folder
+// not his to write).
+TEST_F(TextoraModule, TemporaryFilesGoToAFolderTheUserMayWrite)
+{
+    ::setenv("XDG_CACHE_HOME", (tmp / "cache").c_str(), 1);
+    const std::string common = "Software\\ING. ZELM - Die Quillmarode GmbH\\Common";
+    std::ofstream(tmp / "Korvane") << "x";  // no folder can be made below a file
+    const std::string offen = tmp / "offen/";
+    std::filesystem::create_directories(offen);
+    registry::setValue(registry::Hive::LocalMachine, common, "glTmpPf", registry::Value::string(tmp / "Korvane/Temp/"));
+    TextoraBas::InitServerDefaults();
+    EXPECT_EQ(TextoraAllgem().TempPfad(), tmp / "cache/custra/Temp/");
+    EXPECT_TRUE(std::filesystem::is_directory(tmp / "cache/custra/Temp"));
+    registry::setValue(registry::Hive::CurrentUser, common, "glTmpPf", registry::Value::string(offen));
+    TextoraBas::InitServerDefaults();
+    EXPECT_EQ(TextoraAllgem().TempPfad(), offen);
+    ::unsetenv("XDG_CACHE_HOME");
+}
+
 TEST_F(TextoraModule, NewDocumentOnAnUnchangedEditorAsksNoSaveQuestion)
 {
     // The control's reset is no edit of the user: the document stays

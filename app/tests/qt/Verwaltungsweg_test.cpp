@@ -783,6 +783,26 @@ TEST_F(Verwaltungsweg, DiagvelSchreibtDenBerichtÖffnetIhnWiederUndDrucktIhnAlsP
               0);
 }
 
+// The arguments the stand-in xdg-email wrote down, one a line.
+std::vector<std::string> mailArgumente(const fs::path& aufruf)
+{
+    std::istringstream zeilen(slurp(aufruf));
+    std::vector<std::string> a;
+    for (std::string z; std::getline(zeilen, z);)
+        a.push_back(z);
+    return a;
+}
+
+// The content of the report Diagvel attached to its mail ("" none).
+std::string angehängterBericht(const std::vector<std::string>& a)
+{
+    std::string anhang;
+    for (std::size_t i = 0; i + 1 < a.size(); ++i)
+        if (a[i] == "--attach" && a[i + 1].ends_with("/Diagvel-Protokoll.YQ4D"))
+            anhang = slurp(a[i + 1]);
+    return anhang;
+}
+
 // A double click on a report: the installed Diagvel started as its own
 // process with the report file, from the user's folder, shows that report
 // (its title names it, the report it mails is the same file), and its
@@ -857,14 +877,8 @@ TEST_F(Verwaltungsweg, DiagvelÖffnetDenBerichtDesDoppelklicksUndMailtAnDieHotli
     EXPECT_TRUE(gemailt) << slurp(gemeldet) << slurp(err);
     // The attachment stays until the program ends.
     const std::string argumente = slurp(aufruf);
-    std::istringstream zeilen(argumente);
-    std::vector<std::string> a;
-    for (std::string z; std::getline(zeilen, z);)
-        a.push_back(z);
-    std::string anhang;
-    for (std::size_t i = 0; i + 1 < a.size(); ++i)
-        if (a[i] == "--attach" && a[i + 1].ends_with("/Diagvel-Protokoll.YQ4D"))
-            anhang = slurp(a[i + 1]);
+    const std::vector<std::string> a = mailArgumente(aufruf);
+    const std::string anhang = angehängterBericht(a);
     int status = 0;
     EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "ended with " << status << ": " << slurp(err);
     ::kill(pid, SIGKILL);
@@ -1345,6 +1359,51 @@ TEST(VerwaltungswegBüro, DerNeueProjektordnerDesAdministratorsGiltBeimNächsten
     // His temporary folder: his own, writable by him alone.
     const std::string temp = büro.home.string() + "/.cache/custra/Temp/";
     EXPECT_NE(eigene.find(eintrag("glTmpPf", temp)), std::string::npos) << eigene;
+    struct stat st {};
+    ASSERT_EQ(::stat(temp.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, büro.bernd->uid);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// A second user whose home holds no settings, who never started Korvane,
+// starts Diagvel: the temporary folder it shows for the installation's
+// product (and proposes the trace log in) is one he may write, his own,
+// not the program folder's, which only the administrator may write. The
+// probe mails the shown profile to the hot line; the report it attaches
+// holds what the window shows.
+TEST(VerwaltungswegBüro, DiagvelZeigtEinemNeuenBenutzerEinenTemporärenOrdnerDenErSchreibenDarf)
+{
+    Büro büro;
+    if (!büro.bereit())
+        GTEST_SKIP() << "needs root, useradd and setpriv to start the program as a second real user";
+    büro.einrichten();
+    // A stand-in xdg-email first on his path writes down its arguments.
+    const fs::path werkzeuge = büro.wurzel / "werkzeuge", aufruf = büro.home / "xdg-email.argumente";
+    fs::create_directories(werkzeuge);
+    ::chmod(werkzeuge.c_str(), 0755);
+    spit(werkzeuge / "xdg-email",
+         "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo ENDE; } >> '" + aufruf.string() + "'\n");
+    ASSERT_EQ(::chmod((werkzeuge / "xdg-email").c_str(), 0755), 0);
+    setuptest::EnvGuard env;
+    const char* pfad = std::getenv("PATH");
+    env.set("PATH", werkzeuge.string() + ":" + (pfad ? pfad : "/usr/bin:/bin"));
+    env.set("FENSTERSONDE_NACH", "Quillmarode Diagnose");
+    env.set("FENSTERSONDE_BEFEHL", "Datei|Protokoll per Mail senden ...");
+    env.set("FENSTERSONDE_EINGABE", "Bauleitung Nord");
+    ASSERT_TRUE(büro.alsBerndStarten("Diagvel", "Quillmarode Diagnose (V1.0.1.41)"));
+    const bool gemailt = waitUntil(
+        büro.home, [&] { return slurp(aufruf).find("ENDE\n") != std::string::npos; },
+        std::chrono::milliseconds(60000));
+    ASSERT_TRUE(gemailt) << slurp(büro.home / "Diagvel.fenster") << slurp(büro.wurzel / "Diagvel.err");
+    const std::string bericht = angehängterBericht(mailArgumente(aufruf));
+    ASSERT_FALSE(bericht.empty()) << slurp(aufruf);
+    // His own temporary folder, made for him alone, its state (a text of
+    // its own after it) without a note: he may write it. The installation's
+    // temporary folder is not named.
+    const std::string temp = büro.home.string() + "/.cache/custra/Temp/";
+    const std::string zustand = "     {HKLM}";
+    EXPECT_NE(bericht.find(temp + char(zustand.size()) + zustand), std::string::npos) << bericht;
+    EXPECT_EQ(bericht.find(büro.prog.string() + "/Temp/"), std::string::npos);
     struct stat st {};
     ASSERT_EQ(::stat(temp.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, büro.bernd->uid);

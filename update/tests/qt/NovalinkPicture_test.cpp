@@ -7,6 +7,7 @@
 #include "platform/forms/Runtime.h"
 #include "platform/gfx/Image.h"
 #include "platform/qt/QtBackend.h"
+#include "platform/qt/QtWidgetFactory.h"
 #include "platform/qt/testing/QtTesting.h"
 #include "platform/registry/Registry.h"
 #include "update/NovalinkFrm.h"
@@ -14,6 +15,10 @@
 #include "update/UpdateProtocol.h"
 
 #include <gtest/gtest.h>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -115,6 +120,32 @@ TEST(NovalinkQt, RunThroughTheWindow)
     EXPECT_FALSE(gfx::Image::load(during).isNull());
     EXPECT_FALSE(gfx::Image::load(after).isNull());
     EXPECT_TRUE(qtbackend::controlsOutsideClientArea(w).empty());
+
+    // A log line wider than the log is read whole: the horizontal scroll
+    // bar shows, inside the tab strip where nothing covers it, and scrolled
+    // to its end it brings the line's end into view.
+    {
+        w.AddInfoLine("Die Datei /opt/custra/" + std::string(150, 'x') + "/A.DLL konnte nicht kopiert werden. ENDE");
+        qtbackend::processEvents();
+        auto* log = qobject_cast<QPlainTextEdit*>(qtbackend::widgetOf(w.info));
+        ASSERT_NE(log, nullptr);
+        QScrollBar* quer = log->horizontalScrollBar();
+        EXPECT_TRUE(quer->isVisible());
+        EXPECT_TRUE(log->verticalScrollBar()->isVisible());
+        ASSERT_GT(quer->maximum(), 0);
+        QWidget* strip = qtbackend::widgetOf(w.TabStrip1);
+        ASSERT_NE(strip, nullptr);
+        const QRect stripRect(strip->mapTo(strip->window(), QPoint(0, 0)), strip->size());
+        const QRect barRect(quer->mapTo(quer->window(), QPoint(0, 0)), quer->size());
+        EXPECT_TRUE(stripRect.contains(barRect)) << barRect.top() << " " << barRect.bottom() << " " << stripRect.bottom();
+        EXPECT_EQ(quer->window()->childAt(barRect.center()), quer);
+        quer->setValue(quer->maximum());
+        qtbackend::processEvents();
+        QTextCursor ende(log->document()->firstBlock());  // the newest line stands on top
+        ende.movePosition(QTextCursor::EndOfBlock);
+        EXPECT_TRUE(log->viewport()->rect().contains(log->cursorRect(ende).center()));
+        ASSERT_TRUE(qtbackend::saveFormImage(w, std::string(CUSTRA_BINARY_DIR) + "/novalink_lange_zeile.png"));
+    }
 
     // The other two pages of the tab strip, each shown over the strip's client area.
     struct Page {
