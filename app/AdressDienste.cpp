@@ -54,6 +54,17 @@ public:
     {
         return app::suchen(startMatch, adrSaNr);
     }
+    bool finden(const std::string& nr, std::int32_t& adrSaNr) override
+    {
+        address::ADRV3Cls a;
+        adrSaNr = 0;
+        if (a.OpenADR(102)) {
+            std::string match = nr;
+            adrSaNr = a.SucheADR(match, 0);
+        }
+        a.CloseADR();
+        return adrSaNr >= address::ADRV3Cls::FirstSatz();
+    }
     bool lesen(std::int32_t adrSaNr, plan::GEAdresse& g) override
     {
         return app::lesen(adrSaNr, [&](address::ADRV3Cls& a) {
