@@ -662,6 +662,17 @@ void SGBZPlanBearb02Frm::SS_ScrollChanged(int16_t Index, int32_t, int32_t, int32
         // change of the cell like any other, for the bar and the record too.
         // Within a change already open the editor is being moved and follows
         // by itself.
+        // The grid's own keys (it has the focus while the editor is parked)
+        // move its active cell: onto a locked cell the editor follows it
+        // shown locked, never with a text of another cell to write back.
+        const int32_t ac = ss.ActiveCol(), ar = ss.ActiveRow();
+        if (FormBereit && ss.OperationMode() <= 1 && !ZellwechselOffen() && ac >= 1 && ar >= 1 &&
+            ar <= ss.MaxRows() && (ac != ss.Col() || ar != ss.Row())) {
+            const int32_t c = ss.Col(), r = ss.Row();
+            const bool frei = ui::SS_CellEditable(ss, ac, ar, false);
+            ss.setCol(frei ? c : ac);
+            ss.setRow(frei ? r : ar);
+        }
         if (FormBereit && ss.OperationMode() <= 1 && !ZellwechselOffen() && !gesperrtFolgen()) {
             setZellwechselOffen(true);
             ui::SS_CellEditor(1, ss, It, 0, SpaltenTab);

@@ -656,6 +656,54 @@ TEST_F(Planweg, AClickOnALockedCellOfAnotherRowLostTheEditInHand)
     }
 }
 
+// The grid scrolled sideways (the Nummer column out of view, as Enter
+// along a row leaves it), the wheel turned up twice, Up, a click on a
+// designation near the bottom at its right end, Home: the editor never
+// stands in a locked Nummer cell with a text to write back, and Delete and
+// a click on another row leave every number as it was.
+TEST_F(Planweg, TheLockedNumberCellTookAnEmptyEditorAndStoredBlanks)
+{
+    auto plan = grosserPlan();
+    plan.resize(160);
+    auto& f = planMit(plan);
+    grid::Spread& ss = f.SS(0);
+    // The outline column hidden (the column choice allows it): the grid's
+    // Home goes to the Nummer column.
+    ss.setCol(1);
+    ss.setColHidden(true);
+    klickeZelle(f, 4, 10);
+    for (int i = 0; i < 3; ++i)
+        qt::key(forms::vbKeyPageDown);
+    ss.setLeftCol(4);
+    qtbackend::processEvents();
+    for (int i = 0; i < 2; ++i) {
+        qt::wheel(f.It.Visible() ? static_cast<const forms::Component&>(f.It) : ss, 5, 5, 120);
+        qtbackend::processEvents();
+    }
+    qt::key(forms::vbKeyUp);
+    qtbackend::processEvents();
+    const int32_t unten = ss.TopRow() + ui::SS_VisibleRows(ss, 4) - 2;
+    double x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(ss.GetCellPos(4, unten, x, y, w, h));
+    const double px = forms::Screen().TwipsPerPixelX(), py = forms::Screen().TwipsPerPixelY();
+    qt::clickAt(ss, std::min(int((x + w) / px) - 3, qtbackend::widgetInfo(ss).width - 3), int((y + h / 2) / py));
+    qtbackend::processEvents();
+    qt::key(forms::vbKeyHome);
+    qtbackend::processEvents();
+    // Wherever the editor stands, it shows its cell's text.
+    const auto [c, r] = zelle(f);
+    if (f.It.Visible())
+        EXPECT_EQ(rtrim(f.It.ctrl().Text()), zellText(f, c, r)) << c << "," << r;
+    qt::key(forms::vbKeyDelete);
+    qt::type("7");
+    qtbackend::processEvents();
+    klickeZelle(f, 4, unten - 5);
+    const std::string datei = psg();
+    for (int32_t z = 1; z <= ss.MaxRows(); ++z)
+        EXPECT_EQ(lesen(datei.substr(std::size_t(z + 19) * kSatz, kSatz)).nr, plan[std::size_t(z - 1)].nr) << z;
+    EXPECT_EQ(planAbweichung(f, datei, true), "");
+}
+
 // Renumbering a row moves it to the place of its new number; the bars of
 // the rows in between move with their rows, whether the renumbered row has
 // a bar or not.
