@@ -704,6 +704,56 @@ TEST_F(Planweg, TheLockedNumberCellTookAnEmptyEditorAndStoredBlanks)
     EXPECT_EQ(planAbweichung(f, datei, true), "");
 }
 
+// Keys meant for one cell change no other: a six-digit date typed over a
+// start gives that date (not the old year's digits behind a two-digit one)
+// and Tab leaves it; Escape closes the edit of a designation, the arrows
+// then move to the neighbouring cells and what is typed next replaces the
+// text of the cell reached, not the designation.
+TEST_F(Planweg, KeysMeantForOneCellChangedAnother)
+{
+    auto plan = grosserPlan();
+    plan.resize(40);
+    auto& f = planMit(plan);
+    allesBeantworten();
+    const int32_t zeile = 6;
+    klickeZelle(f, 8, zeile);
+    qt::type("150326");
+    qt::key(forms::vbKeyTab);
+    qtbackend::processEvents();
+    EXPECT_EQ(zelle(f), std::make_pair(9, zeile));
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(8, zeile)), "15.03.2026");
+    qt::key(forms::vbKeyY, forms::vbCtrlMask);
+    qt::type("4");
+    qt::key(forms::vbKeyReturn);
+    klickeZelle(f, 4, zeile + 1);
+    EXPECT_EQ(satz(zeile).beginn, core::G_Datum2Num(base::Variant(std::string("15.03.2026"))));
+    EXPECT_EQ(ganzeTage(satz(zeile).dauer), 4);
+
+    const std::string bezeichnung = zellText(f, 4, zeile + 1);
+    qt::key(forms::vbKeyEnd);
+    qt::type("x");
+    qt::key(forms::vbKeyEscape);
+    EXPECT_EQ(rtrim(f.It.ctrl().Text()), bezeichnung);
+    qt::key(forms::vbKeyLeft);  // the row's first free cell: it stays
+    EXPECT_EQ(zelle(f), std::make_pair(4, zeile + 1));
+    qt::key(forms::vbKeyRight);
+    qt::key(forms::vbKeyRight);
+    EXPECT_EQ(zelle(f), std::make_pair(6, zeile + 1));
+    qt::key(forms::vbKeyEscape);
+    qt::key(forms::vbKeyLeft);
+    EXPECT_EQ(zelle(f), std::make_pair(5, zeile + 1));
+    qt::type("A1");
+    EXPECT_EQ(rtrim(f.It.ctrl().Text()), "A1");
+    qt::key(forms::vbKeyEscape);
+    qt::key(forms::vbKeyEscape);
+    qt::type("B2");
+    qt::key(forms::vbKeyDown);
+    qtbackend::processEvents();
+    EXPECT_EQ(satz(zeile + 1).bezeichnung, bezeichnung);
+    EXPECT_EQ(satz(zeile + 1).gemeinsam, "B2");
+    EXPECT_EQ(planAbweichung(f, psg(), true), "");
+}
+
 // Renumbering a row moves it to the place of its new number; the bars of
 // the rows in between move with their rows, whether the renumbered row has
 // a bar or not.
