@@ -300,6 +300,16 @@ protected:
             if (unsichtbar(texte) || unsichtbar(zellen))
                 o << "row " << r << ": an invisible control character in \"" << zellen << "\"\n";
         }
+        // Every record has its number, and the numbers ascend in the key
+        // order (the records' ten blank-padded bytes).
+        for (int32_t r = 1; r <= n; ++r) {
+            const std::string nr = datei.substr(std::size_t(r + 19) * kSatz, 10);
+            if (base::Trim(nr).empty())
+                o << "row " << r << ": the record's number is blank\n";
+            else if (r > 1 && !(datei.substr(std::size_t(r + 18) * kSatz, 10) < nr))
+                o << "row " << r << ": number \"" << rtrim(nr) << "\" does not follow \""
+                  << rtrim(datei.substr(std::size_t(r + 18) * kSatz, 10)) << "\"\n";
+        }
         for (const plantrel::Task& t : f.BZP.tasks())
             if (t.row < 1 || t.row > n || zahl(ss.cellText(21, t.row)) != t.nr)
                 o << "bar " << t.nr << " on line " << t.row << " belongs to no row\n";
@@ -353,6 +363,11 @@ protected:
                 qt::key(forms::vbKeyReturn);
         });
     }
+
+    // The random walk from seed on the first rows of the large plan;
+    // editorTasten adds Return, Tab, Escape and the plain arrows to the
+    // keys pressed in the cell editor.
+    void wandern(uint32_t saat, std::size_t zeilen, bool editorTasten);
 
     std::mt19937 zufall_;
     std::vector<std::string> meldungen_;
@@ -834,12 +849,28 @@ TEST_F(Planweg, TheExcelExportWroteTheGridsCellsInsteadOfTheRecords)
 // agree; at the end the plan is closed, reopened and compared row by row.
 TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
 {
+    wandern(uint32_t(umgebungsZahl("CUSTRA_PLANWEG_SAAT", 84)), 299, false);
+}
+
+// The walk from three more seeds on a plan of 160 rows.
+class PlanwegSaat : public Planweg, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(PlanwegSaat, ARandomWalkOnA160RowPlanKeepsEveryNumber)
+{
+    wandern(GetParam(), 160, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saaten, PlanwegSaat, ::testing::Values(20261218u, 424242u, 7u));
+
+void Planweg::wandern(uint32_t saat, std::size_t zeilen, bool editorTasten)
+{
     const std::size_t schritte = umgebungsZahl("CUSTRA_PLANWEG_SCHRITTE", 2500);
-    const auto saat = uint32_t(umgebungsZahl("CUSTRA_PLANWEG_SAAT", 84));
-    std::cout << "random walk: seed " << saat << ", " << schritte << " steps\n";
+    std::cout << "random walk: seed " << saat << ", " << schritte << " steps, " << zeilen << " rows\n";
     RecordProperty("seed", int(saat));
     zufall_.seed(saat);
-    auto& f = planMit(grosserPlan());
+    auto plan = grosserPlan();
+    plan.resize(std::min(plan.size(), zeilen));
+    auto& f = planMit(plan);
     grid::Spread& ss = f.SS(0);
     ASSERT_EQ(planAbweichung(f, psg(), true), "");
 
@@ -902,9 +933,11 @@ TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
                 {forms::vbKeyLeft, 4},   {forms::vbKeyDown, 0},   {forms::vbKeyUp, 0},
                 {forms::vbKeyPageDown, 0}, {forms::vbKeyPageUp, 0}, {forms::vbKeyHome, 4},
                 {forms::vbKeyEnd, 4},      {forms::vbKeyDelete, 0}, {forms::vbKeyDelete, 0},
-                {forms::vbKeyLeft, 0},     {forms::vbKeyHome, 0},
+                {forms::vbKeyLeft, 0},     {forms::vbKeyHome, 0},     {forms::vbKeyRight, 0},
+                {forms::vbKeyEscape, 0},   {forms::vbKeyTab, 0},      {forms::vbKeyReturn, 0},
             };
-            const auto [k, s] = kZuege[wuerfel(int(std::size(kZuege)))];
+            const int zuege = int(std::size(kZuege)) - (editorTasten ? 0 : 4);
+            const auto [k, s] = kZuege[wuerfel(zuege)];
             w << "key " << k << " shift " << s;
             qt::key(k, s);
         } else if (art < 32) {
@@ -1047,7 +1080,7 @@ TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
             w << "Alt+Insert after row " << r << " as " << nr;
             nummerDialog(nr);
             qt::key(forms::vbKeyInsert, forms::vbAltMask);
-        } else if (art < 87 && ss.MaxRows() > 250) {
+        } else if (art < 87 && ss.MaxRows() > int32_t(zeilen) - 50) {
             w << "Alt+Delete of row " << r;
             qt::key(forms::vbKeyDelete, forms::vbAltMask);
         } else if (art < 89) {
