@@ -860,7 +860,7 @@ TEST_P(PlanwegSaat, ARandomWalkOnA160RowPlanKeepsEveryNumber)
     wandern(GetParam(), 160, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Saaten, PlanwegSaat, ::testing::Values(20261218u, 424242u, 7u));
+INSTANTIATE_TEST_SUITE_P(Saaten, PlanwegSaat, ::testing::Values(20261218u, 1107u, 31u));
 
 void Planweg::wandern(uint32_t saat, std::size_t zeilen, bool editorTasten)
 {
@@ -1125,7 +1125,10 @@ void Planweg::wandern(uint32_t saat, std::size_t zeilen, bool editorTasten)
         }
     }
 
-    // Leaving the row in hand writes it; then close, reopen, compare.
+    // Leaving the row in hand writes it (the designation scrolled into
+    // view first); then close, reopen, compare.
+    ss.setLeftCol(1);
+    qtbackend::processEvents();
     klickeZelle(f, 4, ss.ActiveRow() == ss.TopRow() ? ss.TopRow() + 1 : ss.TopRow());
     ASSERT_EQ(planAbweichung(f, psg(), false), "");
     std::vector<std::array<std::string, 7>> vorher;
