@@ -532,9 +532,13 @@ void SS_CellEditor(std::int16_t action, grid::Spread& ss, entrel::Entrel& editor
         ss.setCol(pc);
         ss.setRow(pr);
         if (editor.Visible() && !editor.ctrl().ReadOnly() && !gesperrt) {
-            // An empty mask leaves its cell empty, not its placeholders.
-            const bool leereMaske = !editor.ctrl().Mask().empty() && base::Trim(editor.ctrl().RawData()).empty();
-            ss.SetText(ss.Col(), ss.Row(), base::Variant(leereMaske ? std::string() : editor.Text()));
+            // Written back as on every leave of the cell: an empty mask leaves
+            // its cell empty, a date is checked (a refused one leaves the cell
+            // as it was), never the mask's placeholders.
+            std::int32_t oc = pc, orow = pr, nc = -1, nr = -1;
+            SetSSUnReDo(ss, editor, oc, orow, nc, nr, settings);
+            ss.setCol(pc);
+            ss.setRow(pr);
         }
         ss.setOperationMode(grid::OpModeReadOnly);
         focusIfPossible(ss);

@@ -849,7 +849,7 @@ TEST_F(Planweg, TheExcelExportWroteTheGridsCellsInsteadOfTheRecords)
 // agree; at the end the plan is closed, reopened and compared row by row.
 TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
 {
-    wandern(uint32_t(umgebungsZahl("CUSTRA_PLANWEG_SAAT", 84)), 299, false);
+    wandern(uint32_t(umgebungsZahl("CUSTRA_PLANWEG_SAAT", 84)), 299, true);
 }
 
 // The walk from three more seeds on a plan of 160 rows.
