@@ -158,6 +158,7 @@ void ADRBearbeitenFrm::ShowADR()
     Im(13).setText(a.Email());
     Im(14).setText(a.www());
     Im(15).setText(a.LndKen());
+    lndKenGezeigt_ = base::Trim(a.LndKen());
     L(11).setCaption(a.GetLänderCodeName(1, a.LndKen()));
     // A kind outside the list (data of other installations) shows none.
     const std::int16_t art = a.AdrArt();
@@ -289,6 +290,10 @@ void ADRBearbeitenFrm::CheckLndKen()
         return;
     }
     const std::string name = cADR_->GetLänderCodeName(1, code);
+    if (name.empty() && code == lndKenGezeigt_) {
+        L(11).setCaption("");
+        return;
+    }
     if (name.empty()) {
         lang::Sprache().MyMsgBox(780, 31320, 64);
         Im(15).setText("");

@@ -73,7 +73,9 @@ public:
     void ShowADR();
     void StoreADR();
     // The country code of Im(15): empty clears the name, unknown asks and
-    // clears, known shows its name in L(11).
+    // clears, known shows its name in L(11). The code the address was
+    // shown with stays as it is, listed or not: leaving an unchanged
+    // address changes nothing.
     void CheckLndKen();
     void SetViewState();
     void SetEditState();
@@ -293,6 +295,7 @@ private:
     std::string xmlQuelle_;
     std::array<bool, 3> xmlFlag_{};
     bool FormLoaded_ = false;
+    std::string lndKenGezeigt_;  // the country code the shown address came with
     bool CancelClose_ = false;
     bool AdrFileReadOnly_ = false;
     bool NoFocusOnShow_ = false;

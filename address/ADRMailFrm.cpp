@@ -658,6 +658,13 @@ void ADRMailFrm::ShowResult(std::int32_t result, bool test)
         // The mail program only opened compose windows: nothing is sent yet.
         if (m_HandedOver > 0)
             forms::MsgBox(text(test ? 27895 : 27885, {}), forms::vbOKOnly + forms::vbInformation, res(22730));
+        else if (m_Skipped > 0)
+            // Not all went out: the message says what the run did.
+            forms::MsgBox(std::to_string(m_Sent) + (m_Sent == 1 ? " Mail wurde" : " Mails wurden") + " gesendet, " +
+                              std::to_string(m_Skipped) +
+                              (m_Skipped == 1 ? " Empfänger wurde" : " Empfänger wurden") +
+                              " übersprungen (siehe Sendebericht).",
+                          m_Sent > 0 ? forms::vbOKOnly + forms::vbInformation : warn, res(22730));
         else
             forms::MsgBox(text(test ? 27595 : 27615, {}), forms::vbOKOnly + forms::vbInformation, res(22730));
         return;

@@ -87,6 +87,10 @@ public:
     const std::vector<std::string>& LetterFiles() const { return m_LetterFiles; }
     // Mails of the last run that the mail program took over (engine 1).
     std::int32_t HandedOver() const { return m_HandedOver; }
+    // Mails of the last run sent, and recipients skipped (no letter, an
+    // empty letter, no address).
+    std::int32_t Sent() const { return m_Sent; }
+    std::int32_t Skipped() const { return m_Skipped; }
     // The run behind the two send buttons: 1 every recipient handled and
     // nothing failed, -1 cancelled, -2 no recipient, -3 a mail failed or a
     // recipient's letter was missing or empty, -4 no mail went at all, 0 the
@@ -184,6 +188,8 @@ private:
     bool m_SaveSmtpPassword = false;
     bool m_SavePopPassword = false;
     std::int32_t m_HandedOver = 0;
+    std::int32_t m_Sent = 0;
+    std::int32_t m_Skipped = 0;
 
     TextoraPtr m_Textora;
     // The server's handler before this dialog took its events.

@@ -148,6 +148,8 @@ std::int32_t ADRMailFrm::InternalSendMails(const std::vector<MailDestination>& D
 {
     m_Cancel = false;
     m_HandedOver = 0;
+    m_Sent = 0;
+    m_Skipped = 0;
     std::int32_t result = 1;
     if (NumDests <= 0)
         return -2;
@@ -331,6 +333,10 @@ void ADRMailFrm::RunSteps(const std::vector<MailDestination>& Destinations, std:
             }
             if (passedOver) {
                 ++passed;
+                // A recipient without a letter is skipped like one without an
+                // address: the summary counts him.
+                ++skipped;
+                lblNumSkippedDests.setCaption(std::to_string(skipped));
             } else {
                 if (base::Trim(d.Address).empty()) {
                     ++skipped;
@@ -390,6 +396,8 @@ void ADRMailFrm::RunSteps(const std::vector<MailDestination>& Destinations, std:
         WriteLog(text(27805, {std::to_string(sent)}));
         WriteLog(text(27810, {std::to_string(failed)}));
         WriteLog(text(27815, {std::to_string(skipped)}));
+        m_Sent = sent;
+        m_Skipped = skipped;
         FinishLog();
         cmd(0).setEnabled(true);
         cmd(2).setEnabled(true);

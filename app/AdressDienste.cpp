@@ -64,6 +64,21 @@ public:
         nummer_ = ok ? adrSaNr : 0;
         return ok;
     }
+    bool finden(const std::string& nr, std::int32_t& adrSaNr) override
+    {
+        address::ADRV3Cls a;
+        adrSaNr = 0;
+        if (a.OpenADR(102)) {
+            std::string match = nr;
+            adrSaNr = a.SucheADR(match, 0);
+        }
+        a.CloseADR();
+        const bool ok = adrSaNr >= address::ADRV3Cls::FirstSatz();
+        // Read again by the number typed, not by where it stood just now.
+        nummer_ = ok ? adrSaNr : 0;
+        match_ = ok ? nr : std::string();
+        return ok;
+    }
     // The number the search handed out is read by the match code chosen.
     bool lesen(std::int32_t adrSaNr, plan::GEAdresse& g) override
     {

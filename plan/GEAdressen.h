@@ -24,6 +24,10 @@ public:
     // Opens the store read-only, reads address adrSaNr and closes it; false
     // when the store cannot be opened or holds no such address.
     virtual bool lesen(int32_t adrSaNr, GEAdresse& adresse) = 0;
+    // The address whose number (match code) is nr, without a dialog: true
+    // and its record number, false when the store holds none or cannot be
+    // opened.
+    virtual bool finden(const std::string& nr, int32_t& adrSaNr) = 0;
 };
 
 // The installed source, or nullptr.

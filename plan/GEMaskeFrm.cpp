@@ -17,6 +17,7 @@
 #include "plan/GWSatz.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Error.h"
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/Runtime.h"
@@ -77,7 +78,14 @@ GEMaskeFrm::GEMaskeFrm() : Form("GEMaskeFrm"), kette_(GWKettenMax + 1, 0)
             ui::E_GotFocus(Im(i));
             sucheFolgtFokus(i);
         };
-        f.LostFocus = [this, i] { ui::E_LostFocus(Im(i)); };
+        f.LostFocus = [this, i] {
+            ui::E_LostFocus(Im(i));
+            // Leaving the address number takes that address on; the search
+            // button starts from the typed beginning, and "Abbrechen" drops it.
+            forms::Control* nach = ActiveControl();
+            if (i == 1 && nach != &CSCmd(1) && nach != &Cmd(1))
+                AdressNummerUebernehmen();
+        };
         f.KeyPress = [this, i](std::int16_t& k) { ui::E_KeyPress(Im(i), k); };
         f.KeyDown = [this, i](std::int16_t& k, std::int16_t s) { imTaste(i, k, s); };
     }
@@ -234,6 +242,7 @@ void GEMaskeFrm::GWSatzGetPut(int16_t modus)
         L(1).setCaption(s.Nr);
         for (int16_t i = 0; i < 10; ++i)
             Im(i).setText(addon::QPRTrim(s.*(kFelder[i].feld)));
+        adrNrGezeigt_ = base::Trim(Im(1).Text());
         std::fill(kette_.begin(), kette_.end(), 0);
         kette_[1] = s.ProjektzuordnungStart;
         std::string text;
@@ -241,6 +250,9 @@ void GEMaskeFrm::GWSatzGetPut(int16_t modus)
         Text1.setText(base::fromAnsi(text));
         return;
     }
+    // A number typed and not yet left (Ok, paging) is taken on first: the
+    // trade never stores one firm's number with another's address.
+    AdressNummerUebernehmen();
     const std::string vorher = core::DB_GetSatz(pPGWKan, pCurrSaNr, GWSatzLaenge);
     GWSatz s = GWSatzAus(vorher);
     for (int16_t i = 0; i < 10; ++i)
@@ -318,15 +330,59 @@ void GEMaskeFrm::AdresseZuordnen()
     GEAdresse a;
     if (!q->lesen(adrSaNr, a))
         return;  // store not available: the fields stay
-    Im(1).setText(a.Nr);
-    Im(2).setText(a.Nam1);
-    Im(3).setText(a.Nam2);
-    Im(5).setText(a.Str);
-    Im(6).setText(a.Kenn_PLZ);
-    Im(7).setText(a.Ort);
-    Im(8).setText(a.Tel1);
-    Im(9).setText(a.Fax);
-    // z.Hd. (Im(4)) is never taken from the store.
+    adresseZeigen(a);
+}
+
+void GEMaskeFrm::adresseZeigen(const GEAdresse& a)
+{
+    // z.Hd. (Im(4)) is never taken from the store. The store's fields are
+    // longer than the trade's: what does not fit is named, not cut unseen.
+    const std::pair<int16_t, const std::string*> felder[] = {{1, &a.Nr},  {2, &a.Nam1},     {3, &a.Nam2},
+                                                             {5, &a.Str}, {6, &a.Kenn_PLZ}, {7, &a.Ort},
+                                                             {8, &a.Tel1}, {9, &a.Fax}};
+    std::string gekuerzt;
+    for (const auto& [i, wert] : felder) {
+        const std::string ganz = base::RTrim(*wert);
+        Im(i).setText(ganz);
+        const std::size_t n = std::size_t(kFelder[i].laenge);
+        const std::u32string zeichen = base::toCodePoints(ganz);
+        if (zeichen.size() > n)
+            gekuerzt += "\n„" + ganz + "“ (" + std::to_string(n) + " Zeichen: „" +
+                        base::RTrim(base::fromCodePoints(zeichen.substr(0, n))) + "“)";
+    }
+    adrNrGezeigt_ = base::RTrim(Im(1).Text());
+    if (!gekuerzt.empty())
+        forms::MsgBox("Diese Angaben der Adresse sind länger als ihr Feld im Gewerk und werden gekürzt übernommen:" +
+                          gekuerzt,
+                      forms::vbInformation, std::string("Gewerk bearbeiten"));
+}
+
+bool GEMaskeFrm::AdressNummerUebernehmen()
+{
+    GEAdressQuelle* q = GEAdressen();
+    const std::string nr = base::Trim(Im(1).Text());
+    if (!q || !hatSatz() || nummerPruefen_ || nr == base::Trim(adrNrGezeigt_) || nr.empty()) {
+        if (nr.empty())
+            adrNrGezeigt_.clear();
+        return true;
+    }
+    nummerPruefen_ = true;
+    int32_t adrSaNr = 0;
+    GEAdresse a;
+    const bool da = q->finden(nr, adrSaNr) && adrSaNr > 0 && q->lesen(adrSaNr, a);
+    if (da) {
+        adresseZeigen(a);
+    } else {
+        forms::MsgBox("Eine Adresse mit der Nummer „" + nr + "“ ist nicht vorhanden." "\n" +
+                          "Das Gewerk behält die Adresse " +
+                          (adrNrGezeigt_.empty() ? std::string("ohne Nummer") : "„" + base::Trim(adrNrGezeigt_) + "“") +
+                          "; wählen Sie eine andere mit der Adresssuche <F2>.",
+                      forms::vbExclamation, std::string("Gewerk bearbeiten"));
+        Im(1).setText(adrNrGezeigt_);
+        ui::L_SetFocus(Im(1));
+    }
+    nummerPruefen_ = false;
+    return da;
 }
 
 void GEMaskeFrm::ProjektzuordnungWaehlen()

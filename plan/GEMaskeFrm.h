@@ -21,6 +21,7 @@
 namespace plan {
 
 class GETabelleFrm;
+struct GEAdresse;
 
 class GEMaskeFrm : public forms::Form {
 public:
@@ -36,6 +37,10 @@ public:
     void GWSatzGetPut(int16_t modus);
     void Blaettern(int32_t versatz);
     void AdresseZuordnen();
+    // The address number typed into Im(1) taken on: the fields get that
+    // address, an unknown number is refused with a message and the number
+    // of the address shown comes back. False when refused.
+    bool AdressNummerUebernehmen();
     void ProjektzuordnungWaehlen();
 
     forms::PictureBox TBPic{this, "TBPic", {0, 0, 6480, 420}};
@@ -68,6 +73,8 @@ private:
     // The search command of the field i with the focus (-1: none of the
     // input fields): menu item and tool follow it.
     void sucheFolgtFokus(int16_t i);
+    // Fills the address fields from a, naming the values longer than their field.
+    void adresseZeigen(const GEAdresse& a);
 
     int16_t pltKan_ = 0;
     int32_t pltInd_ = 0;
@@ -75,6 +82,8 @@ private:
     std::vector<int32_t> kette_;
     bool nichtSpeichern_ = false;
     bool ersterFokus_ = true;  // the first activation puts the focus in the designation
+    std::string adrNrGezeigt_;  // the address number whose fields the mask shows
+    bool nummerPruefen_ = false;  // re-entry guard while a refusal shows its message
 };
 
 } // namespace plan

@@ -91,7 +91,10 @@ struct Abbruch {
 // ("01" < "0101" < "02"). The grid's own sort compares numbers by value
 // (01, 02, 03, 0101 ...), which would write the records out of key order.
 // The rows are then reordered by the grid's sort on a column of ranks.
-void InSchluesselfolge(grid::Spread& vs, int32_t letzte)
+// Sorts rows 2..letzte by their number; returns for every row after the
+// sort the sheet row it came from (index 0 and 1 unused), so that messages
+// name the row the user sees in his workbook.
+std::vector<int32_t> InSchluesselfolge(grid::Spread& vs, int32_t letzte)
 {
     std::vector<int32_t> zeilen;
     for (int32_t r = 2; r <= letzte; ++r)
@@ -116,6 +119,12 @@ void InSchluesselfolge(grid::Spread& vs, int32_t letzte)
         vs.setCellText(rang, zeilen[i], std::to_string(i + 1));
     vs.Sort(1, 2, rang, letzte, grid::SortByRow, {rang}, {grid::SortKeyOrderAscending});
     vs.setMaxCols(spalten);
+    std::vector<int32_t> herkunft(std::size_t(std::max<int32_t>(letzte, 1)) + 1, 0);
+    for (int32_t r = 0; r <= std::min<int32_t>(letzte, 1); ++r)
+        herkunft[std::size_t(r)] = r;
+    for (std::size_t i = 0; i < zeilen.size(); ++i)
+        herkunft[i + 2] = zeilen[i];
+    return herkunft;
 }
 
 // The parts of column 16 ("15.06.2026 3;22.06.2026 2") given to the bar:
@@ -278,6 +287,13 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
     core::D_SplitPath(datei, ordner, name, ext, laufwerk);
     auto zelle = [&](int32_t c, int32_t r) { return std::string(vs.cellTextRef(c, r)); };
     int32_t letzte = 0;
+    // Where each row of the sorted sheet stands in the workbook.
+    std::vector<int32_t> blattHerkunft;
+    auto imBlatt = [&blattHerkunft](int32_t z) {
+        return std::to_string(z >= 0 && std::size_t(z) < blattHerkunft.size() && blattHerkunft[std::size_t(z)] > 0
+                                  ? blattHerkunft[std::size_t(z)]
+                                  : z);
+    };
     // An error while the sheet is read and checked ends the import with its
     // closing steps; the menu reports it.
     try {
@@ -337,7 +353,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
                         vs.TypeDateSeparator() != "." || !vs.TypeDateCentury())
                         vs.setTypeDate(grid::DateFormatDDMMYY, ".", true);
                 }
-            InSchluesselfolge(vs, letzte);
+            blattHerkunft = InSchluesselfolge(vs, letzte);
         }
         {
             std::string vorher = base::LCase(trim(zelle(8, 1)));
@@ -452,7 +468,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             }
             const std::string& nr = zelle(8, z);
             if (leer(nr))
-                throw Abbruch{"Der Einlesevorgang wurde abgebrochen, da die Zeile " + std::to_string(z) +
+                throw Abbruch{"Der Einlesevorgang wurde abgebrochen, da die Zeile " + imBlatt(z) +
                                   " keine Positionsnummer enthält!" + kNL + kNL +
                                   "Prüfen Sie die Spalte 'Pos-Nr', ob in jeder Zeile eine Positionsnummer "
                                   "eingetragen ist." +
@@ -507,7 +523,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
                 if (id > 0 && BZP.TaskNr(id) > 0 && BZP.TaskNr(v.id) > 0 && BZP.closesCycle(v.id, id))
                     throw Abbruch{"Der Einlesevorgang wurde abgebrochen, da die Beziehung von Vorgang " +
                                       std::to_string(v.id) + " zu Vorgang " + std::to_string(id) + " in Zeile " +
-                                      std::to_string(blattZeile) +
+                                      imBlatt(blattZeile) +
                                       " einen Kreis von Beziehungen schließen würde." + kNL +
                                       "Prüfen Sie die Spalte 'Vorgänger'.",
                                   forms::vbCritical};
@@ -587,7 +603,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
     } catch (const base::RuntimeError& e) {
         zurueck();
         forms::Screen().setMousePointer(forms::vbDefault);
-        std::string wo = blattZeile > 0 ? " in Zeile " + std::to_string(blattZeile) : std::string();
+        std::string wo = blattZeile > 0 ? " in Zeile " + imBlatt(blattZeile) : std::string();
         forms::MsgBox("Beim Importieren der Datei '" + name + "' ist" + wo + " ein unerwarteter Fehler aufgetreten." +
                           kNL + e.description() + kNL + "Der Vorgang wurde abgebrochen.",
                       forms::vbExclamation, std::string("Achtung"));

@@ -161,6 +161,16 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
         gesperrtMelden();
         return;
     }
+    // After Escape the arrows leave the cell, as Alt+arrow does.
+    const bool pfeilNachEscape =
+        editGeschlossen_ && Shift == 0 && (KeyCode == forms::vbKeyLeft || KeyCode == forms::vbKeyRight);
+    if (pfeilNachEscape)
+        Shift = 4;
+    else if (KeyCode != forms::vbKeyEscape && KeyCode != forms::vbKeyShift && KeyCode != forms::vbKeyControl &&
+             KeyCode != forms::vbKeyMenu && KeyCode != forms::vbKeyUp && KeyCode != forms::vbKeyDown &&
+             KeyCode != forms::vbKeyReturn && KeyCode != forms::vbKeyTab && KeyCode != forms::vbKeyPageUp &&
+             KeyCode != forms::vbKeyPageDown)
+        editGeschlossen_ = false;
     if (!tasteBehandelt(KeyCode, Shift))
         return;
     // Tab (Shift+Tab arrives below as Alt+Left) moves the editor to the next
@@ -210,10 +220,14 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
     case forms::vbKeyRight:
         if (Shift == 4)
             nach(c + 1, r);
+        if (pfeilNachEscape)
+            KeyCode = 0;
         break;
     case forms::vbKeyLeft:
         if (Shift == 4)
             nach(c - 1, r);
+        if (pfeilNachEscape)
+            KeyCode = 0;  // at the row's first free cell: the caret stays too
         break;
     case forms::vbKeyUp:
         if (frei)
@@ -287,8 +301,10 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
                 ui::SetSSUnReDo(ss, It, keineSpalte, keineZeile, nc, nr, SpaltenTab);
                 if (It.ctrl().Text() != getippt) {
                     KeyCode = 0;
+                    editGeschlossen_ = true;
                     break;
                 }
+                editGeschlossen_ = true;
             }
             // The tracking ends before the window's key handler runs: a
             // window that stays open must follow its cell on scrolling.
@@ -332,12 +348,34 @@ void SGBZPlanBearb02Frm::WertVonOben(int32_t c, int32_t r)
 
 void SGBZPlanBearb02Frm::It_KeyPress(int16_t& KeyAscii)
 {
+    // Typing into a cell whose edit Escape closed replaces its text, as in
+    // a spreadsheet.
+    if (editGeschlossen_ && KeyAscii >= 32 && !editorAufGesperrterZelle() && It.ctrl().Mask().empty()) {
+        It.ctrl().setSelStart(0);
+        It.ctrl().setSelLength(int32_t(base::toCodePoints(It.ctrl().Text()).size()));
+    }
+    if (KeyAscii != 27)
+        editGeschlossen_ = false;
     // Over a locked cell nothing is typed; Enter, Tab and Escape have moved
     // the editor on already or close the window.
     if (KeyAscii != 13 && KeyAscii != 9 && KeyAscii != 27 && editorAufGesperrterZelle()) {
         KeyAscii = 0;
         gesperrtMelden();
         return;
+    }
+    // A year typed into a start or end replaces the year the date had:
+    // overtyping only its first two places would keep the old year's last
+    // digits behind a two-digit year ("150326" giving 15.03.2626).
+    const std::string& art = It.Tag();
+    if ((art == "D" || art == "d") && KeyAscii >= '0' && KeyAscii <= '9' &&
+        (It.ctrl().SelStart() == 5 || It.ctrl().SelStart() == 6) &&
+        It.ctrl().SelLength() == 0 && !It.ctrl().Mask().empty()) {
+        const std::u32string zeichen = base::toCodePoints(It.ctrl().Text());
+        if (zeichen.size() >= 6) {
+            // Blanks empty the year's places (a mask keeps places it is not given).
+            It.setText(base::fromCodePoints(zeichen.substr(0, 6)) + "    ");
+            It.ctrl().setSelStart(6);
+        }
     }
     // A character the full cell no longer takes is dropped by the editor;
     // the shared handling says why in the status bar, of the cell.
@@ -374,6 +412,7 @@ void SGBZPlanBearb02Frm::SS_Click(int16_t Index, int32_t Col, int32_t Row)
     grid::Spread& ss = SS(0);
     if (ss.OperationMode() == 5)
         return;  // the mouse-up completes the format transfer
+    editGeschlossen_ = false;
     if (Col == 1) {
         SetCellEditor(2);
         const int32_t spalte = ss.ActiveCol(), zeile = ss.ActiveRow();
@@ -662,6 +701,17 @@ void SGBZPlanBearb02Frm::SS_ScrollChanged(int16_t Index, int32_t, int32_t, int32
         // change of the cell like any other, for the bar and the record too.
         // Within a change already open the editor is being moved and follows
         // by itself.
+        // The grid's own keys (it has the focus while the editor is parked)
+        // move its active cell: onto a locked cell the editor follows it
+        // shown locked, never with a text of another cell to write back.
+        const int32_t ac = ss.ActiveCol(), ar = ss.ActiveRow();
+        if (FormBereit && ss.OperationMode() <= 1 && !ZellwechselOffen() && ac >= 1 && ar >= 1 &&
+            ar <= ss.MaxRows() && (ac != ss.Col() || ar != ss.Row())) {
+            const int32_t c = ss.Col(), r = ss.Row();
+            const bool frei = ui::SS_CellEditable(ss, ac, ar, false);
+            ss.setCol(frei ? c : ac);
+            ss.setRow(frei ? r : ar);
+        }
         if (FormBereit && ss.OperationMode() <= 1 && !ZellwechselOffen() && !gesperrtFolgen()) {
             setZellwechselOffen(true);
             ui::SS_CellEditor(1, ss, It, 0, SpaltenTab);

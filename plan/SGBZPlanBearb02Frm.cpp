@@ -676,8 +676,11 @@ void SGBZPlanBearb02Frm::SetCellEditor(int16_t mode)
     // The editor writes back into the cell it shows, the active one: Col and
     // Row address whatever cell a property was set on last, and a window
     // deactivated after such a change wrote the editor's text there.
+    // A hidden editor (parked: its cell scrolled out of view) wrote its text
+    // into its cell when it was parked; the grid's own keys may have moved
+    // the active cell since, which that text must not reach.
     int32_t oc = ss.ActiveCol(), orow = ss.ActiveRow(), nc = -1, nr = -1;
-    if (ss.MaxRows() >= 1)
+    if (ss.MaxRows() >= 1 && It.Visible())
         ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
     setZellwechselOffen(false);
     It.ZOrder(1);

@@ -362,6 +362,10 @@ private:
     // Edit commands running with the editor off the grid (EditorKlammer);
     // while one runs, the activation does not put the editor back.
     int16_t befehlOffen_ = 0;
+    // Escape has closed the edit of the cell in hand: as in a spreadsheet,
+    // Left and Right then move to the neighbouring cell instead of the caret,
+    // until something is typed or the editor moves or is clicked.
+    bool editGeschlossen_ = false;
     std::unique_ptr<PlanZeilen> zeilenPtr_;  // made once SS(0) exists
     PlanZeilen& zeilen_;
     bool psgWasOpen_ = false, psfWasOpen_ = false;

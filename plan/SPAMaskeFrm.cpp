@@ -114,7 +114,12 @@ SPAMaskeFrm::SPAMaskeFrm() : Form("SPAMaskeFrm")
     menSuchen.on(&forms::Menu::Click, [this](int16_t) { SatzSuchen(); });
     menHelp.Click = [this] { ui::Allgem().ContextHelp(*this, "", ""); };
     Cmb.Click = [this] { artGewaehlt(); };
-    Im(0).GotFocus = [this] { ui::E_GotFocus(Im(0)); };
+    Im(0).GotFocus = [this] {
+        fokusFeld_ = -1;
+        ui::E_GotFocus(Im(0));
+    };
+    for (int16_t i = 0; i <= 1; ++i)
+        Cmd(i).GotFocus = [this] { fokusFeld_ = -2; };
     Im(0).LostFocus = [this] { ui::E_LostFocus(Im(0)); };
     Im(0).KeyPress = [this](std::int16_t& k) { ui::E_KeyPress(Im(0), k); };
     Im(0).KeyDown = [this](std::int16_t& k, std::int16_t s) { imTaste(k, s); };
@@ -123,12 +128,22 @@ SPAMaskeFrm::SPAMaskeFrm() : Form("SPAMaskeFrm")
         t.KeyPress = [this, i](std::int16_t&) { geaendert_[std::size_t(i)] = true; };
         t.KeyDown = [this, i](std::int16_t& k, std::int16_t s) { txtTaste(i, k, s); };
         t.DblClick = [this, i] { TextBearbeiten(i); };
-        t.GotFocus = [this, i] { textFokus(i, true); };
-        t.LostFocus = [this, i] { textFokus(i, false); };
+        t.GotFocus = [this, i] {
+            fokusFeld_ = i;
+            textFokus(i, true);
+        };
+        // Lost to the tool bar's picture box, the text keeps its commands:
+        // a click on the bar acts on it.
+        t.LostFocus = [this, i] {
+            const forms::Control* a = forms::Screen().ActiveControl();
+            if (a != &TBPic && a != &ToBa)
+                textFokus(i, false);
+        };
     }
     ToBa.ButtonClick = [this](comctl::Tool& t) { werkzeug(t.Key()); };
     // The paging tools wait while the kind list has the focus.
     Cmb.GotFocus = [this] {
+        fokusFeld_ = -2;
         for (const char* k : {"ID_HOME", "ID_PGUP", "ID_PGDN", "ID_END"})
             WerkzeugFreigeben(ToBa, k, false);
     };
@@ -182,7 +197,22 @@ void SPAMaskeFrm::InitToolBar()
 
 void SPAMaskeFrm::werkzeug(const std::string& key)
 {
-    const bool blaetterbar = forms::Screen().ActiveControl() == &Im(0) || aktivesTextfeld() >= 0;
+    // A click on the bar gives the focus to the bar's picture box: the
+    // field that had it before counts, and gets it back afterwards.
+    const forms::Control* aktiv = forms::Screen().ActiveControl();
+    const bool leiste = aktiv == &TBPic || aktiv == &ToBa;
+    const bool blaetterbar = aktiv == &Im(0) || aktivesTextfeld() >= 0 || (leiste && fokusFeld_ >= -1);
+    struct FokusZurueck {
+        SPAMaskeFrm& f;
+        bool an;
+        ~FokusZurueck()
+        {
+            if (an && f.isLoaded())
+                ui::L_SetFocus(f.fokusFeld_ == -1 ? static_cast<forms::Control&>(f.Im(0))
+                                                  : static_cast<forms::Control&>(f.Txt(f.fokusFeld_)));
+        }
+    } zurueck{*this, leiste && fokusFeld_ >= -1 &&
+                         (key == "ID_HOME" || key == "ID_PGUP" || key == "ID_PGDN" || key == "ID_END")};
     if (key == "ID_NEW")
         NeuerSatz();
     else if (key == "ID_COPY")
@@ -190,7 +220,7 @@ void SPAMaskeFrm::werkzeug(const std::string& key)
     else if (key == "ID_DEL")
         SatzLoeschen();
     else if (key == "ID_TXTBEARB") {
-        if (int16_t t = aktivesTextfeld(); t >= 0)
+        if (int16_t t = leiste ? fokusFeld_ : aktivesTextfeld(); t >= 0)
             TextBearbeiten(t);
     } else if (key == "ID_Help")
         ui::Allgem().ContextHelp(*this, "", "");

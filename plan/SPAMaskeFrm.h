@@ -97,6 +97,9 @@ private:
     bool abbrechen_ = false;
     bool geladen_ = false;
     bool ersterFokus_ = true;  // the first activation puts the focus in the designation
+    // The field that had the focus last: -1 the designation, 0..6 a text,
+    // -2 another control.
+    int16_t fokusFeld_ = -2;
 };
 
 } // namespace plan

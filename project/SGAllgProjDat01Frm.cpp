@@ -58,7 +58,16 @@ SGAllgProjDat01Frm::SGAllgProjDat01Frm() : Form("SGAllgProjDat01Frm")
         E.add(f.index, {x + kLabelBreite + kAbstand, y, kFeldBreite, 285}).setMaxLength(modSG01::AllgProjDatenBreite(f.index));
     }
     // A character the plan file cannot hold is refused as it is typed.
-    E.on(&forms::TextBox::KeyPress, [](int16_t, int16_t& KeyAscii) { ui::E_ZeichenAblehnen(KeyAscii); });
+    // A field that is full says so, as the address windows do.
+    E.on(&forms::TextBox::KeyPress, [this](int16_t i, int16_t& KeyAscii) {
+        if (ui::E_ZeichenAblehnen(KeyAscii))
+            return;
+        const forms::TextBox& t = E(i);
+        const int32_t n = t.MaxLength();
+        if (KeyAscii >= 32 && n > 0 &&
+            int32_t(base::toCodePoints(t.Text()).size()) - t.SelLength() >= n)
+            core::StatusBar_Handler(6, 0, 0, ui::E_LaengeHinweis(n, false));
+    });
     Cmd.add(0, {kBreite - 120 - 2 * 1215 - 105, 14 * 330 + 240, 1215, 375}).setCaption("OK");
     Cmd.add(1, {kBreite - 120 - 1215, 14 * 330 + 240, 1215, 375}).setCaption("Abbrechen");
     Cmd(1).setCancel(true);

@@ -372,8 +372,14 @@ void SetSSUnReDo(grid::Spread& ss, entrel::Entrel& editor, std::int32_t& oldCol,
     ss.setCol(savedCol);
     ss.setRow(savedRow);
 
-    // Write back into the cell the editor leaves.
-    if ((oldCol > 0 || oldRow > 0) && !editor.ctrl().ReadOnly()) {
+    // Write back into the cell the editor leaves; a locked or hidden cell
+    // takes no input, so an editor that came to stand on one (the grid's own
+    // keys move the active cell) never writes its text there.
+    const bool oldGesperrt = oldCol >= 1 && oldRow >= 1 && oldCol <= maxCols && oldRow <= maxRows &&
+                             ss.OperationMode() <= 1 && !SS_CellEditable(ss, oldCol, oldRow, false);
+    ss.setCol(savedCol);
+    ss.setRow(savedRow);
+    if ((oldCol > 0 || oldRow > 0) && !editor.ctrl().ReadOnly() && !oldGesperrt) {
         const std::string kind = oldCol >= 1 ? entryText(settings, oldCol, 1) : std::string();
         if (kind == "L") {
             // A locked column shows its text; the editor never writes it.
@@ -521,10 +527,18 @@ void SS_CellEditor(std::int16_t action, grid::Spread& ss, entrel::Entrel& editor
     const double by = ss.BorderStyle() ? forms::Screen().TwipsPerPixelY() : 0;
     if (!SS_EditorCellPos(ss, ss.Col(), ss.Row(), x, y, w, h) || y + h > by + areaH + 0.5) {
         // The cell left the view: park the editor behind the read-only grid.
-        if (editor.Visible() && !editor.ctrl().ReadOnly()) {
-            // An empty mask leaves its cell empty, not its placeholders.
-            const bool leereMaske = !editor.ctrl().Mask().empty() && base::Trim(editor.ctrl().RawData()).empty();
-            ss.SetText(ss.Col(), ss.Row(), base::Variant(leereMaske ? std::string() : editor.Text()));
+        const std::int32_t pc = ss.Col(), pr = ss.Row();
+        const bool gesperrt = pc >= 1 && pr >= 1 && pr <= ss.MaxRows() && !SS_CellEditable(ss, pc, pr, false);
+        ss.setCol(pc);
+        ss.setRow(pr);
+        if (editor.Visible() && !editor.ctrl().ReadOnly() && !gesperrt) {
+            // Written back as on every leave of the cell: an empty mask leaves
+            // its cell empty, a date is checked (a refused one leaves the cell
+            // as it was), never the mask's placeholders.
+            std::int32_t oc = pc, orow = pr, nc = -1, nr = -1;
+            SetSSUnReDo(ss, editor, oc, orow, nc, nr, settings);
+            ss.setCol(pc);
+            ss.setRow(pr);
         }
         ss.setOperationMode(grid::OpModeReadOnly);
         focusIfPossible(ss);

@@ -381,6 +381,30 @@ TEST_F(AdressFensterTest, CountryCodesOnStore)
     }
 }
 
+// An address that came with a code the list lacks (an import's "A"):
+// leaving its field and storing the address unchanged asks nothing and
+// keeps the code; a code typed anew that the list lacks is still refused.
+TEST_F(AdressFensterTest, AnUnchangedUnknownCountryCodeIsKeptWithoutAQuestion)
+{
+    add("AAA", "Alt");
+    adr->setLndKen("A");
+    adr->PutADR();
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ShowADR();
+    ASSERT_EQ(base::Trim(f.Im(15).Text()), "A");
+    ui.setFocus(f.Im(15));
+    ui.setFocus(f.Im(6));
+    EXPECT_TRUE(ui.messageBoxes().empty());
+    f.StoreADR();
+    EXPECT_EQ(record(3).substr(777, 2), "A ");
+    f.ShowADR();
+    ui.answerMsgBox(forms::vbOK, lang::Sprache().ResS(31320));
+    f.Im(15).setText("QQ");
+    f.StoreADR();
+    EXPECT_EQ(record(3).substr(777, 2), "  ");
+}
+
 TEST_F(AdressFensterTest, DeletingTheLastAddressShowsTheNewLastAndTheOnlyOneClosesTheWindow)
 {
     add("AAA", "Eins");

@@ -177,8 +177,11 @@ TEST_F(MailFrmSenden, MergedLetterIsTheBodyAndABlankAddressIsSkipped)
         f.Im(0).setText("Brief");
         f.optMailFormat(2).setValue(true);
         f.optSBDocFormat(2).setValue(true);
-        ui.answerMsgBox(forms::vbOK, res(27615));
+        // Not "all sent": the message counts what the run did.
+        ui.answerMsgBox(forms::vbOK, "2 Mails wurden gesendet, 1 Empfänger wurde übersprungen");
         ui.click(f.cmd(1));
+        EXPECT_EQ(f.Sent(), 2);
+        EXPECT_EQ(f.Skipped(), 1);
         EXPECT_EQ(f.lblNumSentMails.Caption(), "2");
         EXPECT_EQ(f.lblNumSkippedDests.Caption(), "1");
     });

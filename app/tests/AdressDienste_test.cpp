@@ -152,6 +152,12 @@ TEST_F(AdressDiensteTest, TheTradeMaskSourceSearchesAndReadsAnAddress)
     EXPECT_EQ(g.Kenn_PLZ, "AT-1010");
     EXPECT_EQ(g.Tel1, "01 234");
     EXPECT_FALSE(q->lesen(9, g));  // no such address
+    // By its number, without a dialog: the record, or none for an unknown one.
+    std::int32_t m = 0;
+    EXPECT_TRUE(q->finden("HUBER", m));
+    EXPECT_EQ(m, 4);
+    EXPECT_FALSE(q->finden("HUBERT", m));
+    EXPECT_FALSE(q->finden("HUB", m));
     // Cancelled: nothing chosen.
     ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [](address::ADRSuchen3Frm& s) { s.Cmd(1).Click(); });
     EXPECT_FALSE(q->suchen("", n));

@@ -8,6 +8,7 @@
 #include "plan/GETabelleFrm.h"
 #include "plan/GWSatz.h"
 #include "plan/tests/ListenTestSupport.h"
+#include "platform/base/Strings.h"
 
 namespace {
 
@@ -26,6 +27,11 @@ public:
             return false;
         a = adresse;
         return true;
+    }
+    bool finden(const std::string& nr, int32_t& saNr) override
+    {
+        saNr = nr == base::Trim(adresse.Nr) ? 7 : 0;
+        return saNr > 0;
     }
     int32_t gewaehlt = 7;
     std::string gesuchtAb;
@@ -79,8 +85,11 @@ TEST_F(GEMaskeTest, AddressAssignmentCutsToTheFieldsAndKeepsZHd)
                         "06232 1234", "06232 1235"};
     maske(2, [&](plan::GEMaskeFrm& f) {
         ui.type(f.Im(1), "MA");
+        // The name does not fit the trade's 30 characters: it is said.
+        ui.answerMsgBox(forms::vbOK, "„" + std::string(35, 'N') + "“ (30 Zeichen: „" + std::string(30, 'N') + "“)");
         ui.click(f.CSCmd(1));
         EXPECT_EQ(adressen.gesuchtAb, "MA");
+        EXPECT_TRUE(ui.pendingScript().empty());
         ui.click(f.Cmd(0));
     });
     std::string b = satz(3);
@@ -91,6 +100,47 @@ TEST_F(GEMaskeTest, AddressAssignmentCutsToTheFieldsAndKeepsZHd)
     EXPECT_EQ(b.substr(190, 30), pad("Mondsee", 30));
     EXPECT_EQ(b.substr(284), std::string(228, '\0'));
     EXPECT_EQ(plan::GETabelle().SS.cellText(4, 2), std::string(30, 'N'));
+}
+
+// Another address number typed into "Nummer" and the field left: the
+// fields take that address (z.Hd. stays); an unknown number is refused
+// with its name and the number of the address shown comes back; leaving
+// the field unchanged asks nothing.
+TEST_F(GEMaskeTest, LeavingTheAddressNumberTakesThatAddressOrRefusesAnUnknownOne)
+{
+    adressen.adresse = {"MAIER", "Maier Bau", "GmbH", "Hauptstraße 1", "A-5310", "Mondsee", "06232 1234", "06232 1235"};
+    maske(2, [&](plan::GEMaskeFrm& f) {
+        f.Im(1).setText("");
+        f.Im(2).setText("Huber Dach");
+        ui.type(f.Im(1), "MAIER");
+        ui.setFocus(f.Im(4));
+        EXPECT_EQ(f.Im(2).Text(), "Maier Bau");
+        EXPECT_EQ(f.Im(7).Text(), "Mondsee");
+        EXPECT_EQ(f.Im(4).Text(), "Frau Huber");
+        // Unchanged: nothing asked.
+        ui.setFocus(f.Im(1));
+        ui.setFocus(f.Im(5));
+        EXPECT_TRUE(ui.messageBoxes().empty());
+        // Unknown: refused, naming it; the firm keeps its number and address.
+        ui.setFocus(f.Im(1));
+        f.Im(1).setText("");
+        ui.type(f.Im(1), "XAVER");
+        ui.answerMsgBox(forms::vbOK, "Eine Adresse mit der Nummer „XAVER“ ist nicht vorhanden.");
+        ui.setFocus(f.Im(5));
+        EXPECT_TRUE(ui.pendingScript().empty());
+        EXPECT_EQ(f.Im(1).Text(), "MAIER");
+        EXPECT_EQ(f.Im(2).Text(), "Maier Bau");
+        // Typed and stored with Ok before leaving the field: the same check.
+        f.Im(1).setText("");
+        ui.type(f.Im(1), "ZENZ");
+        ui.answerMsgBox(forms::vbOK, "„ZENZ“ ist nicht vorhanden");
+        ui.click(f.Cmd(0));
+        EXPECT_TRUE(ui.pendingScript().empty());
+    });
+    const std::string b = satz(3);
+    EXPECT_EQ(b.substr(53, 10), "MAIER     ");
+    EXPECT_EQ(b.substr(63, 30), pad("Maier Bau", 30));
+    EXPECT_EQ(b.substr(123, 30), pad("Frau Huber", 30));
 }
 
 // Opened from the table, the mask has the focus in the designation: what

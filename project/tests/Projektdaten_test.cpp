@@ -292,12 +292,17 @@ TEST_F(ProjektdatenTest, GeneralProjectDataFieldsTakeNoMoreThanTheHeaderStores)
         for (const Fall& f : faelle) {
             SCOPED_TRACE(f.index);
             frm.E(f.index).setText("");
-            // 213 characters typed, as a user who keeps typing does.
+            // 213 characters typed, as a user who keeps typing does: the
+            // field says once it is full.
             std::string getippt;
             for (int i = 0; i < 213; ++i)
                 getippt += char('a' + (i + f.index) % 26);
+            StatusLeiste leiste;
             ui.type(frm.E(f.index), getippt);
             EXPECT_EQ(frm.E(f.index).Text(), getippt.substr(0, std::size_t(f.feld.breite)));
+            ASSERT_FALSE(leiste.hinweise.empty());
+            EXPECT_EQ(leiste.hinweise.front(), ui::E_LaengeHinweis(f.feld.breite, false));
+            EXPECT_EQ(leiste.hinweise.size(), std::size_t(213 - f.feld.breite));
         }
         ui.click(frm.Cmd(0));
     }

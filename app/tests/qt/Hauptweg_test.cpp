@@ -1835,16 +1835,24 @@ TEST_F(Hauptweg, LaterWorksFromATemplateAskForItAndTakeItsRecords)
     core::G_InitZeichensaetze();
     forms::Unload(w);
     qtbackend::processEvents();
+    // Opened on the group A: its designation typed, "▶" (the next entry)
+    // clicked stores it and shows A01.
     t.SS.setCol(2);
-    t.SS.setRow(2);
+    t.SS.setRow(1);
     t.SS.setAction(grid::ActionActiveCell);
-    std::string getippt;
-    qt::whenModalShown([&getippt] {
+    std::string getippt, naechste;
+    qt::whenModalShown([&getippt, &naechste] {
         auto* m = dynamic_cast<plan::SPAMaskeFrm*>(geladen("SPAMaskeFrm"));
         if (!m) {
             ADD_FAILURE() << "SPAMaskeFrm is not shown";
             return;
         }
+        klicken(m->Im(0));
+        qt::key(forms::vbKeyHome);
+        qt::key(forms::vbKeyEnd, forms::vbShiftMask);
+        qt::type("Dach");
+        klickeWerkzeug(m->ToBa, "ID_PGDN");
+        naechste = base::Trim(m->L(1).Caption()) + " " + qt::focusName();
         klicken(m->Im(0));
         qt::key(forms::vbKeyHome);
         qt::key(forms::vbKeyEnd, forms::vbShiftMask);
@@ -1856,6 +1864,7 @@ TEST_F(Hauptweg, LaterWorksFromATemplateAskForItAndTakeItsRecords)
     });
     t.MaskeOeffnen();
     qtbackend::processEvents();
+    EXPECT_EQ(naechste, "A01 SPAMaskeFrm.Im(0)");  // typing goes on in the designation
     EXPECT_EQ(getippt, "Dachfläche, Anschlagpunkte für PSA – 5 €");
     const std::string projekt = core::AktProjekt;
     forms::Unload(t);
@@ -1867,6 +1876,7 @@ TEST_F(Hauptweg, LaterWorksFromATemplateAskForItAndTakeItsRecords)
     EXPECT_EQ(psa.substr(20 * 128, 10), "A         ");
     EXPECT_EQ(psa.substr(21 * 128, 10), "A01       ");
     EXPECT_EQ(psa.substr(21 * 128 + 12, 40), "Dachfl\xE4" "che, Anschlagpunkte f\xFC" "r PSA \x96 5 \x80");
+    EXPECT_EQ(psa.substr(20 * 128 + 12, 43), "Dach" + std::string(39, ' '));
 }
 
 

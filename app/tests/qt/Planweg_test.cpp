@@ -300,6 +300,16 @@ protected:
             if (unsichtbar(texte) || unsichtbar(zellen))
                 o << "row " << r << ": an invisible control character in \"" << zellen << "\"\n";
         }
+        // Every record has its number, and the numbers ascend in the key
+        // order (the records' ten blank-padded bytes).
+        for (int32_t r = 1; r <= n; ++r) {
+            const std::string nr = datei.substr(std::size_t(r + 19) * kSatz, 10);
+            if (base::Trim(nr).empty())
+                o << "row " << r << ": the record's number is blank\n";
+            else if (r > 1 && !(datei.substr(std::size_t(r + 18) * kSatz, 10) < nr))
+                o << "row " << r << ": number \"" << rtrim(nr) << "\" does not follow \""
+                  << rtrim(datei.substr(std::size_t(r + 18) * kSatz, 10)) << "\"\n";
+        }
         for (const plantrel::Task& t : f.BZP.tasks())
             if (t.row < 1 || t.row > n || zahl(ss.cellText(21, t.row)) != t.nr)
                 o << "bar " << t.nr << " on line " << t.row << " belongs to no row\n";
@@ -353,6 +363,11 @@ protected:
                 qt::key(forms::vbKeyReturn);
         });
     }
+
+    // The random walk from seed on the first rows of the large plan;
+    // editorTasten adds Return, Tab, Escape and the plain arrows to the
+    // keys pressed in the cell editor.
+    void wandern(uint32_t saat, std::size_t zeilen, bool editorTasten);
 
     std::mt19937 zufall_;
     std::vector<std::string> meldungen_;
@@ -656,6 +671,104 @@ TEST_F(Planweg, AClickOnALockedCellOfAnotherRowLostTheEditInHand)
     }
 }
 
+// The grid scrolled sideways (the Nummer column out of view, as Enter
+// along a row leaves it), the wheel turned up twice, Up, a click on a
+// designation near the bottom at its right end, Home: the editor never
+// stands in a locked Nummer cell with a text to write back, and Delete and
+// a click on another row leave every number as it was.
+TEST_F(Planweg, TheLockedNumberCellTookAnEmptyEditorAndStoredBlanks)
+{
+    auto plan = grosserPlan();
+    plan.resize(160);
+    auto& f = planMit(plan);
+    grid::Spread& ss = f.SS(0);
+    // The outline column hidden (the column choice allows it): the grid's
+    // Home goes to the Nummer column.
+    ss.setCol(1);
+    ss.setColHidden(true);
+    klickeZelle(f, 4, 10);
+    for (int i = 0; i < 3; ++i)
+        qt::key(forms::vbKeyPageDown);
+    ss.setLeftCol(4);
+    qtbackend::processEvents();
+    for (int i = 0; i < 2; ++i) {
+        qt::wheel(f.It.Visible() ? static_cast<const forms::Component&>(f.It) : ss, 5, 5, 120);
+        qtbackend::processEvents();
+    }
+    qt::key(forms::vbKeyUp);
+    qtbackend::processEvents();
+    const int32_t unten = ss.TopRow() + ui::SS_VisibleRows(ss, 4) - 2;
+    double x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(ss.GetCellPos(4, unten, x, y, w, h));
+    const double px = forms::Screen().TwipsPerPixelX(), py = forms::Screen().TwipsPerPixelY();
+    qt::clickAt(ss, std::min(int((x + w) / px) - 3, qtbackend::widgetInfo(ss).width - 3), int((y + h / 2) / py));
+    qtbackend::processEvents();
+    qt::key(forms::vbKeyHome);
+    qtbackend::processEvents();
+    // Wherever the editor stands, it shows its cell's text.
+    const auto [c, r] = zelle(f);
+    if (f.It.Visible())
+        EXPECT_EQ(rtrim(f.It.ctrl().Text()), zellText(f, c, r)) << c << "," << r;
+    qt::key(forms::vbKeyDelete);
+    qt::type("7");
+    qtbackend::processEvents();
+    klickeZelle(f, 4, unten - 5);
+    const std::string datei = psg();
+    for (int32_t z = 1; z <= ss.MaxRows(); ++z)
+        EXPECT_EQ(lesen(datei.substr(std::size_t(z + 19) * kSatz, kSatz)).nr, plan[std::size_t(z - 1)].nr) << z;
+    EXPECT_EQ(planAbweichung(f, datei, true), "");
+}
+
+// Keys meant for one cell change no other: a six-digit date typed over a
+// start gives that date (not the old year's digits behind a two-digit one)
+// and Tab leaves it; Escape closes the edit of a designation, the arrows
+// then move to the neighbouring cells and what is typed next replaces the
+// text of the cell reached, not the designation.
+TEST_F(Planweg, KeysMeantForOneCellChangedAnother)
+{
+    auto plan = grosserPlan();
+    plan.resize(40);
+    auto& f = planMit(plan);
+    allesBeantworten();
+    const int32_t zeile = 6;
+    klickeZelle(f, 8, zeile);
+    qt::type("150326");
+    qt::key(forms::vbKeyTab);
+    qtbackend::processEvents();
+    EXPECT_EQ(zelle(f), std::make_pair(9, zeile));
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(8, zeile)), "15.03.2026");
+    qt::key(forms::vbKeyY, forms::vbCtrlMask);
+    qt::type("4");
+    qt::key(forms::vbKeyReturn);
+    klickeZelle(f, 4, zeile + 1);
+    EXPECT_EQ(satz(zeile).beginn, core::G_Datum2Num(base::Variant(std::string("15.03.2026"))));
+    EXPECT_EQ(ganzeTage(satz(zeile).dauer), 4);
+
+    const std::string bezeichnung = zellText(f, 4, zeile + 1);
+    qt::key(forms::vbKeyEnd);
+    qt::type("x");
+    qt::key(forms::vbKeyEscape);
+    EXPECT_EQ(rtrim(f.It.ctrl().Text()), bezeichnung);
+    qt::key(forms::vbKeyLeft);  // the row's first free cell: it stays
+    EXPECT_EQ(zelle(f), std::make_pair(4, zeile + 1));
+    qt::key(forms::vbKeyRight);
+    qt::key(forms::vbKeyRight);
+    EXPECT_EQ(zelle(f), std::make_pair(6, zeile + 1));
+    qt::key(forms::vbKeyEscape);
+    qt::key(forms::vbKeyLeft);
+    EXPECT_EQ(zelle(f), std::make_pair(5, zeile + 1));
+    qt::type("A1");
+    EXPECT_EQ(rtrim(f.It.ctrl().Text()), "A1");
+    qt::key(forms::vbKeyEscape);
+    qt::key(forms::vbKeyEscape);
+    qt::type("B2");
+    qt::key(forms::vbKeyDown);
+    qtbackend::processEvents();
+    EXPECT_EQ(satz(zeile + 1).bezeichnung, bezeichnung);
+    EXPECT_EQ(satz(zeile + 1).gemeinsam, "B2");
+    EXPECT_EQ(planAbweichung(f, psg(), true), "");
+}
+
 // Renumbering a row moves it to the place of its new number; the bars of
 // the rows in between move with their rows, whether the renumbered row has
 // a bar or not.
@@ -736,12 +849,28 @@ TEST_F(Planweg, TheExcelExportWroteTheGridsCellsInsteadOfTheRecords)
 // agree; at the end the plan is closed, reopened and compared row by row.
 TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
 {
+    wandern(uint32_t(umgebungsZahl("CUSTRA_PLANWEG_SAAT", 84)), 299, true);
+}
+
+// The walk from three more seeds on a plan of 160 rows.
+class PlanwegSaat : public Planweg, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(PlanwegSaat, ARandomWalkOnA160RowPlanKeepsEveryNumber)
+{
+    wandern(GetParam(), 160, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saaten, PlanwegSaat, ::testing::Values(20261218u, 1107u, 31u));
+
+void Planweg::wandern(uint32_t saat, std::size_t zeilen, bool editorTasten)
+{
     const std::size_t schritte = umgebungsZahl("CUSTRA_PLANWEG_SCHRITTE", 2500);
-    const auto saat = uint32_t(umgebungsZahl("CUSTRA_PLANWEG_SAAT", 84));
-    std::cout << "random walk: seed " << saat << ", " << schritte << " steps\n";
+    std::cout << "random walk: seed " << saat << ", " << schritte << " steps, " << zeilen << " rows\n";
     RecordProperty("seed", int(saat));
     zufall_.seed(saat);
-    auto& f = planMit(grosserPlan());
+    auto plan = grosserPlan();
+    plan.resize(std::min(plan.size(), zeilen));
+    auto& f = planMit(plan);
     grid::Spread& ss = f.SS(0);
     ASSERT_EQ(planAbweichung(f, psg(), true), "");
 
@@ -804,9 +933,11 @@ TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
                 {forms::vbKeyLeft, 4},   {forms::vbKeyDown, 0},   {forms::vbKeyUp, 0},
                 {forms::vbKeyPageDown, 0}, {forms::vbKeyPageUp, 0}, {forms::vbKeyHome, 4},
                 {forms::vbKeyEnd, 4},      {forms::vbKeyDelete, 0}, {forms::vbKeyDelete, 0},
-                {forms::vbKeyLeft, 0},     {forms::vbKeyHome, 0},
+                {forms::vbKeyLeft, 0},     {forms::vbKeyHome, 0},     {forms::vbKeyRight, 0},
+                {forms::vbKeyEscape, 0},   {forms::vbKeyTab, 0},      {forms::vbKeyReturn, 0},
             };
-            const auto [k, s] = kZuege[wuerfel(int(std::size(kZuege)))];
+            const int zuege = int(std::size(kZuege)) - (editorTasten ? 0 : 4);
+            const auto [k, s] = kZuege[wuerfel(zuege)];
             w << "key " << k << " shift " << s;
             qt::key(k, s);
         } else if (art < 32) {
@@ -949,7 +1080,7 @@ TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
             w << "Alt+Insert after row " << r << " as " << nr;
             nummerDialog(nr);
             qt::key(forms::vbKeyInsert, forms::vbAltMask);
-        } else if (art < 87 && ss.MaxRows() > 250) {
+        } else if (art < 87 && ss.MaxRows() > int32_t(zeilen) - 50) {
             w << "Alt+Delete of row " << r;
             qt::key(forms::vbKeyDelete, forms::vbAltMask);
         } else if (art < 89) {
@@ -994,7 +1125,10 @@ TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
         }
     }
 
-    // Leaving the row in hand writes it; then close, reopen, compare.
+    // Leaving the row in hand writes it (the designation scrolled into
+    // view first); then close, reopen, compare.
+    ss.setLeftCol(1);
+    qtbackend::processEvents();
     klickeZelle(f, 4, ss.ActiveRow() == ss.TopRow() ? ss.TopRow() + 1 : ss.TopRow());
     ASSERT_EQ(planAbweichung(f, psg(), false), "");
     std::vector<std::array<std::string, 7>> vorher;
