@@ -216,24 +216,35 @@ void ADRV3Cls::Lauf::Aussetzen() noexcept { fenster_.Aussetzen(); }
 
 void ADRV3Cls::PutADR()
 {
+    const std::string grund = SchreibeADR();
+    if (!grund.empty() && !fileReadOnly_)
+        lang::showMessageBox(grund, lang::vbCritical, lang::Sprache().ResS(780));
+}
+
+std::string ADRV3Cls::SchreibeADR()
+{
     std::string nr = Nr();
     {
         // Found and written under the store lock: no insert of another
         // process moves the record between the search and the write.
         core::DB_Speichersperre sperre(adrKan_);
         const std::int32_t n = SucheADR(nr, 0);
+        if (n > 0 && fileReadOnly_)
+            return "Die Adressdatei ist schreibgeschützt; die Adresse \xC2\xB4" + base::Trim(nr) +
+                   "\xC2\xB4 wurde nicht gespeichert.";
         if (n > 0) {
-            if (!fileReadOnly_) {
-                core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
-                // Written without a soft lock (an editor storing releases
-                // it so): this process's holder note goes with the lock.
-                if (base::Trim(LockFlg()).empty())
-                    core::DB_InhaberEntfernen(sperrVermerk(base::RTrim(nr)));
-            }
-            return;
+            core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
+            // Written without a soft lock (an editor storing releases
+            // it so): this process's holder note goes with the lock.
+            if (base::Trim(LockFlg()).empty())
+                core::DB_InhaberEntfernen(sperrVermerk(base::RTrim(nr)));
+            return {};
         }
     }
-    lang::Sprache().MyMsgBox(780, 32195, lang::vbCritical, base::Variant(base::Trim(nr)));
+    std::string text = lang::Sprache().ResS(32195);
+    if (const std::size_t p = text.find("{1}"); p != std::string::npos)
+        text.replace(p, 3, base::Trim(nr));
+    return text;
 }
 
 void ADRV3Cls::LockADR(std::int32_t SatzNr, std::string& LockFlag)
@@ -346,6 +357,15 @@ void ADRV3Cls::UnLockADR()
 
 std::int32_t ADRV3Cls::NewADR(std::string& Match)
 {
+    std::string grund;
+    const std::int32_t n = NewADR(Match, grund);
+    if (n == 0)
+        lang::showMessageBox(grund, lang::vbCritical, lang::Sprache().ResS(780));
+    return n;
+}
+
+std::int32_t ADRV3Cls::NewADR(std::string& Match, std::string& grund)
+{
     std::int32_t position = 0;
     bool found = false;
     {
@@ -359,8 +379,7 @@ std::int32_t ADRV3Cls::NewADR(std::string& Match)
         }
     }
     auto& s = lang::Sprache();
-    lang::showMessageBox(s.ResS(16030) + " \xC2\xB4" + Match + "\xC2\xB4 " + s.ResS(16025) + " !",
-                         lang::vbCritical, s.ResS(780));
+    grund = s.ResS(16030) + " \xC2\xB4" + Match + "\xC2\xB4 " + s.ResS(16025) + " !";
     return 0;
 }
 
@@ -399,6 +418,12 @@ std::int32_t ADRV3Cls::LeseADRvonMatch(std::string Match)
     if (n >= ADRErsterSatz)
         GetADR(n);
     return n >= ADRErsterSatz ? n : 0;
+}
+
+void ADRV3Cls::UnterSpeichersperre(const std::function<void()>& lesen)
+{
+    core::DB_Speichersperre sperre(adrKan_);
+    lesen();
 }
 
 bool ADRV3Cls::ÄndereADRvonMatch(std::string Match, const std::function<void(ADRV3Cls&)>& ändern)
