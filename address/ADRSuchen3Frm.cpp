@@ -343,27 +343,40 @@ void ADRSuchen3Frm::LoadPage(std::int32_t start)
     // Until the list is sorted its rows are the records by number: once
     // another workstation has added or removed addresses since they were
     // read, those read name other records than the rows still to come, so
-    // the list is read afresh at the store's count.
-    if (!AllRowsLoaded_) {
-        cADR_->GetIndexADR();
-        if (cADR_->Ind() != AdrInd_) {
-            AdrInd_ = cADR_->Ind();
-            gitter(0).setMaxRows(0);
-            gitter(0).setMaxRows(std::max(0, AdrInd_ - 2));
-        }
+    // the list is read afresh at the store's count. The count and the page
+    // are read under the store lock, so that no insert lands between them
+    // or between two rows of the page.
+    cADR_->UnterSpeichersperre([&] {
+        anzahlPrüfen();
+        const std::int32_t von = std::max<std::int32_t>(start, 1);
+        const std::int32_t bis = std::min<std::int32_t>(von + PageRows_ + 2, gitter(0).MaxRows());
+        for (std::int32_t r = von; r <= bis; ++r)
+            LoadRow(r);
+    });
+}
+
+void ADRSuchen3Frm::anzahlPrüfen()
+{
+    if (AllRowsLoaded_)
+        return;
+    cADR_->GetIndexADR();
+    if (cADR_->Ind() != AdrInd_) {
+        AdrInd_ = cADR_->Ind();
+        gitter(0).setMaxRows(0);
+        gitter(0).setMaxRows(std::max(0, AdrInd_ - 2));
     }
-    if (start < 1)
-        start = 1;
-    const std::int32_t bis = std::min<std::int32_t>(start + PageRows_ + 2, gitter(0).MaxRows());
-    for (std::int32_t r = start; r <= bis; ++r)
-        LoadRow(r);
 }
 
 void ADRSuchen3Frm::LoadAllRows()
 {
     forms::Screen().setMousePointer(forms::vbHourglass);
-    for (std::int32_t r = 1; r <= gitter(0).MaxRows(); ++r)
-        LoadRow(r);
+    // The rows of earlier pages and the rest as one state of the file.
+    if (cADR_)
+        cADR_->UnterSpeichersperre([&] {
+            anzahlPrüfen();
+            for (std::int32_t r = 1; r <= gitter(0).MaxRows(); ++r)
+                LoadRow(r);
+        });
     forms::Screen().setMousePointer(forms::vbDefault);
 }
 

@@ -83,6 +83,9 @@ private:
     void LoadRow(std::int32_t r);
     void LoadPage(std::int32_t start);
     void LoadAllRows();
+    // Until the list is sorted: when the store's count changed since the
+    // rows were read, the list is emptied to be read afresh at the count.
+    void anzahlPrüfen();
     // The detail page of the address of match (nothing when it is gone).
     void ShowDetails(const std::string& match);
     void Seitenwechsel(std::int16_t neu);

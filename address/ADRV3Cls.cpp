@@ -220,6 +220,14 @@ void ADRV3Cls::Lauf::Aussetzen() noexcept { fenster_.Aussetzen(); }
 
 bool ADRV3Cls::PutADR()
 {
+    const std::string grund = SchreibeADR();
+    if (!grund.empty() && !fileReadOnly_)
+        lang::showMessageBox(grund, lang::vbCritical, lang::Sprache().ResS(780));
+    return grund.empty();
+}
+
+std::string ADRV3Cls::SchreibeADR()
+{
     std::string nr = Nr();
     // The chains of this save, written with the record in one step.
     std::unique_ptr<core::DB_Schreibsitzung> ketten = std::move(speichern_);
@@ -228,28 +236,29 @@ bool ADRV3Cls::PutADR()
         // process moves the record between the search and the write.
         core::DB_Speichersperre sperre(adrKan_);
         const std::int32_t n = SucheADR(nr, 0);
+        if (n > 0 && fileReadOnly_)
+            return "Die Adressdatei ist schreibgeschützt; die Adresse \xC2\xB4" + base::Trim(nr) +
+                   "\xC2\xB4 wurde nicht gespeichert.";
         if (n > 0) {
-            if (!fileReadOnly_) {
-                if (ketten)
-                    ketten->Abschliessen({core::DB_Mitschrift{adrKan_, n, satz_}});
-                else
-                    core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
-                // Written without a soft lock (an editor storing releases
-                // it so): this process's holder note goes with the lock.
-                if (base::Trim(LockFlg()).empty())
-                    core::DB_InhaberEntfernen(sperrVermerk(base::RTrim(nr)));
-            }
-            return !fileReadOnly_;
+            if (ketten)
+                ketten->Abschliessen({core::DB_Mitschrift{adrKan_, n, satz_}});
+            else
+                core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
+            // Written without a soft lock (an editor storing releases
+            // it so): this process's holder note goes with the lock.
+            if (base::Trim(LockFlg()).empty())
+                core::DB_InhaberEntfernen(sperrVermerk(base::RTrim(nr)));
+            return {};
         }
     } catch (const base::RuntimeError& e) {
-        lang::showMessageBox("Die Adresse " + base::Trim(nr) + " konnte nicht gespeichert werden: " +
-                                 (e.description().empty() ? base::errorDescription(e.number()) : e.description()) +
-                                 ". Die Adresse ist unverändert.",
-                             lang::vbCritical, lang::Sprache().ResS(780));
-        return false;
+        return "Die Adresse " + base::Trim(nr) + " konnte nicht gespeichert werden: " +
+               (e.description().empty() ? base::errorDescription(e.number()) : e.description()) +
+               ". Die Adresse ist unverändert.";
     }
-    lang::Sprache().MyMsgBox(780, 32195, lang::vbCritical, base::Variant(base::Trim(nr)));
-    return false;
+    std::string text = lang::Sprache().ResS(32195);
+    if (const std::size_t p = text.find("{1}"); p != std::string::npos)
+        text.replace(p, 3, base::Trim(nr));
+    return text;
 }
 
 void ADRV3Cls::SpeichernVerwerfen() noexcept { speichern_.reset(); }
@@ -402,6 +411,15 @@ void ADRV3Cls::UnLockADR()
 
 std::int32_t ADRV3Cls::NewADR(std::string& Match)
 {
+    std::string grund;
+    const std::int32_t n = NewADR(Match, grund);
+    if (n == 0)
+        lang::showMessageBox(grund, lang::vbCritical, lang::Sprache().ResS(780));
+    return n;
+}
+
+std::int32_t ADRV3Cls::NewADR(std::string& Match, std::string& grund)
+{
     std::int32_t position = 0;
     bool found = false;
     {
@@ -415,8 +433,7 @@ std::int32_t ADRV3Cls::NewADR(std::string& Match)
         }
     }
     auto& s = lang::Sprache();
-    lang::showMessageBox(s.ResS(16030) + " \xC2\xB4" + Match + "\xC2\xB4 " + s.ResS(16025) + " !",
-                         lang::vbCritical, s.ResS(780));
+    grund = s.ResS(16030) + " \xC2\xB4" + Match + "\xC2\xB4 " + s.ResS(16025) + " !";
     return 0;
 }
 
@@ -455,6 +472,12 @@ std::int32_t ADRV3Cls::LeseADRvonMatch(std::string Match)
     if (n >= ADRErsterSatz)
         GetADR(n);
     return n >= ADRErsterSatz ? n : 0;
+}
+
+void ADRV3Cls::UnterSpeichersperre(const std::function<void()>& lesen)
+{
+    core::DB_Speichersperre sperre(adrKan_);
+    lesen();
 }
 
 bool ADRV3Cls::ÄndereADRvonMatch(std::string Match, const std::function<void(ADRV3Cls&)>& ändern)

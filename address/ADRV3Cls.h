@@ -173,6 +173,10 @@ public:
     // store that may not write it): they reach no address on file, and this
     // instance reads them back. A write that fails is dropped.
     void KettenOhneSatzSchreiben() noexcept;
+    // As PutADR without a message: why the record was not written (the
+    // store read-only, the match code not in the file, the save not
+    // completed), "" when it was.
+    std::string SchreibeADR();
     // Soft lock: with a non-empty (trimmed) LockFlag, LockFlg = it and the
     // record is written (unless FileReadOnly) where the current match code
     // stands now (SatzNr while it still holds it), under the store lock. A
@@ -205,6 +209,8 @@ public:
     // match code exists (after the message). The current record is untouched.
     // Search and insert run under the store lock.
     std::int32_t NewADR(std::string& Match);
+    // As NewADR without a message: 0 and grund the reason when Match exists.
+    std::int32_t NewADR(std::string& Match, std::string& grund);
     // Record number of MatchCode (padded in place): TeilSuche 0 the record
     // or 0; otherwise where it stands or would stand. Refreshes Ind first.
     // Runs under the store lock, so no insert moves records meanwhile.
@@ -229,6 +235,10 @@ public:
     // another address since. Its record number; 0, and the current record
     // untouched, when Match is not in the file.
     std::int32_t LeseADRvonMatch(std::string Match);
+    // Runs lesen under the store lock: what it reads of the store (the
+    // count, records by number) is one state of the file, which no other
+    // process changes meanwhile.
+    void UnterSpeichersperre(const std::function<void()>& lesen);
     // Changes a few fields of the address of Match without writing back
     // what another process stored meanwhile: under the store lock the
     // record is read afresh (as LeseADRvonMatch), ändern changes the
@@ -582,6 +592,11 @@ public:
 
 private:
     void xmlAdresseSchreiben(xml::Writer& w);
+    // For a caller that holds the store lock of the evaluations: the record
+    // whose key bytes begin with schlüssel as the file holds it now, SaNr
+    // while that record still holds it; 0 when none does (or schlüssel is
+    // empty).
+    std::int32_t liefBeurtWiederfinden(std::int32_t SaNr, const std::string& schlüssel);
     void ladeLänderTabelle();
     std::string text(const ADRFeld& f) const;
     std::string textGetrimmt(const ADRFeld& f) const;

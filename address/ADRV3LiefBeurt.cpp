@@ -41,6 +41,9 @@ core::SatzPuffer puffer(std::string& s) { return {s.data(), s.size()}; }
 
 std::string adbDatei() { return core::glAdrPf + "STAMM___.ADB"; }
 
+// The bytes of an evaluation's key: match code, site and trade.
+constexpr std::size_t SchlüsselLänge = liefbeu::Gew.offset + liefbeu::Gew.breite;
+
 std::string cellText(grid::Spread& ss, std::int32_t col, std::int32_t row)
 {
     base::Variant v;
@@ -226,6 +229,22 @@ bool ADRV3Cls::LiefBeurtAdrDelVon(std::int32_t SaNr, const std::string& match, c
     return true;
 }
 
+std::int32_t ADRV3Cls::liefBeurtWiederfinden(std::int32_t SaNr, const std::string& schlüssel)
+{
+    core::DB_GetLastSatzNr(adbInd_, adbKan_);
+    const auto hält = [&](std::int32_t n) {
+        return core::DB_GetSatz(adbKan_, n, ADBSatzLaenge).compare(0, schlüssel.size(), schlüssel) == 0;
+    };
+    if (schlüssel.empty())
+        return 0;
+    if (SaNr >= 2 && SaNr <= adbInd_ && hält(SaNr))
+        return SaNr;
+    for (std::int32_t r = 2; r <= adbInd_; ++r)
+        if (hält(r))
+            return r;
+    return 0;
+}
+
 void ADRV3Cls::LiefBeurtAdrImport(grid::Spread& SS)
 {
     const std::filesystem::path vorher = std::filesystem::current_path();
@@ -303,13 +322,22 @@ void ADRV3Cls::LiefBeurtAdrImport(grid::Spread& SS)
         bool neu = false;
         core::DB_AddNew(adbDatei(), key, core::SatzartADB, adbKan_, adbInd_, nr, neu);
         const std::string owner = base::toAnsi(key).substr(0, 10);
-        if (!neu) {
-            // The engine names no record for a key it holds already: find it.
-            bool gefunden = false;
-            std::string such = key;
-            core::DB_Seek(such, adbInd_, core::SatzartADB, adbKan_, nr, gefunden, false);
-            if (!gefunden)
-                nr = 0;
+        // The key of the record (match code, site, trade) as it is on file
+        // now: a new record holds only the match code until it is written.
+        std::string schlüssel;
+        {
+            core::DB_Speichersperre sperre(adbKan_);
+            if (!neu) {
+                // The engine names no record for a key it holds already:
+                // find it.
+                bool gefunden = false;
+                std::string such = key;
+                core::DB_Seek(such, adbInd_, core::SatzartADB, adbKan_, nr, gefunden, false);
+                if (!gefunden)
+                    nr = 0;
+            }
+            if (nr > 1)
+                schlüssel = core::DB_GetSatz(adbKan_, nr, ADBSatzLaenge).substr(0, SchlüsselLänge);
         }
         satz.replace(0, 10, owner);
         core::DlgParameterReset();
@@ -328,10 +356,24 @@ void ADRV3Cls::LiefBeurtAdrImport(grid::Spread& SS)
             continue;
         }
         core::SF_PutI32(puffer(satz), liefbeu::offTextStart, blöcke[1]);
-        // The last 12 bytes of the record stay as they are.
-        std::string ganz = core::DB_GetSatz(adbKan_, nr, ADBSatzLaenge);
-        ganz.replace(0, LiefBeuSatzLaenge, satz, 0, LiefBeuSatzLaenge);
-        core::DB_PutSatz(adbKan_, nr, ADBSatzLaenge, ganz);
+        {
+            // Found again and written under the store lock: while the user
+            // answered and the text was stored, another workstation may have
+            // added or removed evaluations, and the number found before then
+            // names another one.
+            core::DB_Speichersperre sperre(adbKan_);
+            nr = liefBeurtWiederfinden(nr, schlüssel);
+            if (nr > 1) {
+                // The last 12 bytes of the record stay as they are.
+                std::string ganz = core::DB_GetSatz(adbKan_, nr, ADBSatzLaenge);
+                ganz.replace(0, LiefBeuSatzLaenge, satz, 0, LiefBeuSatzLaenge);
+                core::DB_PutSatz(adbKan_, nr, ADBSatzLaenge, ganz);
+                continue;
+            }
+        }
+        forms::MsgBox("Die Beurteilung \xC2\xB4" + base::Trim(owner) +
+                          "\xC2\xB4 ist nicht mehr vorhanden und wurde nicht gespeichert.",
+                      forms::vbExclamation, lang::Sprache().ResS(780));
     }
     CloseLiefBeuAdr();
 }

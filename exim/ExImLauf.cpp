@@ -208,7 +208,7 @@ void ExImLauf::ExImDurchfuehren(ImportOptionen& opts)
     // End of every run.
     if (progress)
         core::StatusBar_Handler(3, 0, 0, "");
-    if (!Abbruch && (was == 0 || was == 1)) {
+    if (!Abbruch && nichtGespeichert_ == 0 && (was == 0 || was == 1)) {
         // A run that ended well is news, not a warning.
         if (was == 1)
             forms::MsgBox(Caption + " " + lang::Sprache().ResS(6150) + "\r\n" + lang::Sprache().ResS(6300) + " " +
@@ -230,11 +230,20 @@ void ExImLauf::protokollZeigen() const
     // A box holds a screenful; the protocol itself keeps every line.
     constexpr std::size_t MaxGezeigt = 25;
     std::string text = Caption + ": Importprotokoll";
+    if (nichtGespeichert_ > 0)
+        text += "\r\nDer Import ist nicht vollständig: " + std::to_string(nichtGespeichert_) +
+                (nichtGespeichert_ == 1 ? " Zeile wurde" : " Zeilen wurden") + " nicht gespeichert.";
     for (std::size_t i = 0; i < protokoll_.size() && i < MaxGezeigt; ++i)
         text += "\r\n" + protokoll_[i];
     if (protokoll_.size() > MaxGezeigt)
         text += "\r\n... und " + std::to_string(protokoll_.size() - MaxGezeigt) + " weitere Zeilen";
-    forms::MsgBox(text, forms::vbInformation, Caption);
+    forms::MsgBox(text, nichtGespeichert_ > 0 ? forms::vbExclamation : forms::vbInformation, Caption);
+}
+
+void ExImLauf::nichtGespeichert(const std::string& grund)
+{
+    ++nichtGespeichert_;
+    protokoll_.push_back("Zeile " + std::to_string(zeilenNr_) + ": " + grund);
 }
 
 void ExImLauf::exportieren(Ziel& z)

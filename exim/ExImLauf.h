@@ -170,6 +170,10 @@ public:
     // line). Registered at start by the wizard; without one nothing is
     // chosen.
     static void setAdressAssistent(std::function<void(address::ADRV3Cls&)> assistent);
+    // A seam for the tests: run with the line or row number of each row of
+    // an import just before the row is stored (an empty function removes
+    // it), where another workstation may write.
+    static void setVorDemSpeichern(std::function<void(std::int32_t)> haken);
 
     // The position grid "SS" of a host LV window that an LV price import
     // (kind 200) updates: column 1 the position number, 2 the heading text
@@ -292,6 +296,9 @@ private:
     std::vector<std::unique_ptr<core::DB_Lesesitzung>> sitzungen_;
 
     std::vector<std::string> protokoll_;
+    // Rows of the run that were not stored, each named in the protocol.
+    std::int32_t nichtGespeichert_ = 0;
+    void nichtGespeichert(const std::string& grund);
     std::int32_t zeilenNr_ = 0;  // the line or row being imported
     void protokollZeigen() const;
 

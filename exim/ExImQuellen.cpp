@@ -49,6 +49,12 @@ std::function<void(address::ADRV3Cls&)>& assistent()
     return a;
 }
 
+std::function<void(std::int32_t)>& vorDemSpeichern()
+{
+    static std::function<void(std::int32_t)> h;
+    return h;
+}
+
 std::string handoverDatei() { return core::glTmpPf + "Adressexport.tmp"; }
 
 void entfernen(const std::string& path)
@@ -139,6 +145,8 @@ base::Variant& ZahlOderNull(base::Variant& value)
 }
 
 void ExImLauf::setAdressAssistent(std::function<void(address::ADRV3Cls&)> a) { assistent() = std::move(a); }
+
+void ExImLauf::setVorDemSpeichern(std::function<void(std::int32_t)> haken) { vorDemSpeichern() = std::move(haken); }
 
 // ---------------------------------------------------------------- sources
 
@@ -384,6 +392,8 @@ void ExImLauf::SatzZuruecksetzen(bool gefunden)
 
 void ExImLauf::SatzSchreiben()
 {
+    if (vorDemSpeichern())
+        vorDemSpeichern()(zeilenNr_);
     switch (welcheListe) {
     case ExImDatenArt::Lohn:
     case ExImDatenArt::Material:
@@ -396,18 +406,26 @@ void ExImLauf::SatzSchreiben()
     case ExImDatenArt::Adressen: {
         Label1 = {adr_->Nr(), adr_->Nam1()};
         const bool neu = AktSatzNr == -1;
+        // A row that cannot be stored (another workstation made its address
+        // or removed it since the row was looked up) is named in the
+        // protocol, and the run does not report that it is done.
+        std::string grund;
         if (neu) {
             std::string m = adr_->Nr();
-            AktSatzNr = adr_->NewADR(m);
-            if (AktSatzNr == 0)  // the class has said why
+            AktSatzNr = adr_->NewADR(m, grund);
+            if (AktSatzNr == 0) {
+                nichtGespeichert(grund);
                 return;
+            }
         }
         // An update whose row carries no branch field keeps the stored
         // branches; a new address and a row with branches store the list.
         if (branchenGesetzt_ || neu)
             adr_->PutAdrBra(branchen_);
         adr_->PutAnspPers();
-        adr_->PutADR();
+        grund = adr_->SchreibeADR();
+        if (!grund.empty())
+            nichtGespeichert(grund);
         break;
     }
     case ExImDatenArt::Personal:

@@ -4,6 +4,7 @@
 
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
+#include "core/DB_Speichersperre.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "core/SuchTab.h"
@@ -329,13 +330,36 @@ void SuchTab3Frm::SaveRowText(int16_t mode)
         LastRow = SS.Row();
     } else if (mode == 0) {
         if (SS.Row() != LastRow && TextChanged && LastRow >= 1 && LastRow <= SS.MaxRows()) {
-            const std::string text = SS.cellText(2, LastRow);
-            const auto satz = static_cast<int32_t>(std::atol(SS.cellText(3, LastRow).c_str()));
-            if (satz >= 2)
-                PSTBezeichnungSchreiben(PSTKan, satz, text);
+            const std::string text = SS.cellText(2, LastRow), code = SS.cellText(1, LastRow);
+            bool geschrieben = false;
+            {
+                // Where the row's entry stands now, under the store lock:
+                // the record number the row was shown with names another
+                // entry once another workstation added or removed one.
+                core::DB_Speichersperre sperre(PSTKan);
+                const int32_t satz = eintragFinden(code);
+                if (satz >= 2) {
+                    PSTBezeichnungSchreiben(PSTKan, satz, text);
+                    geschrieben = true;
+                }
+            }
+            if (!geschrieben)
+                forms::MsgBox("Der Eintrag \xC2\xB4" + base::Trim(code) +
+                                  "\xC2\xB4 ist nicht mehr vorhanden; die Bezeichnung wurde nicht gespeichert.",
+                              forms::vbExclamation, lang::Sprache().ResS(780));
             TextChanged = false;
         }
     }
+}
+
+int32_t SuchTab3Frm::eintragFinden(const std::string& code)
+{
+    core::DB_GetLastSatzNr(PSTInd, PSTKan);
+    std::string key = AktArt + code;
+    int32_t satz = 0;
+    bool gefunden = false;
+    core::DB_Seek(key, PSTInd, core::SatzartPST, PSTKan, satz, gefunden, false);
+    return gefunden ? satz : 0;
 }
 
 void SuchTab3Frm::bewegen(std::int32_t col, std::int32_t row)
@@ -473,16 +497,19 @@ void SuchTab3Frm::EintragLoeschen()
     const int16_t antwort = lang::Sprache().MyMsgBox(780, 15330, 308, base::Variant(base::Trim(code)));
     if (antwort != forms::vbYes)
         return;
-    std::string key = AktArt + code;
-    int32_t satz = 0;
-    bool gefunden = false;
-    core::DB_Seek(key, PSTInd, core::SatzartPST, PSTKan, satz, gefunden, false);
-    if (!gefunden || satz <= 0)
-        return;
-    SetEditMode(2);
-    TextChanged = false;  // the row goes; its text with it
-    core::DB_DeleteSatz(SuchTabDatei, satz);
-    core::DB_GetLastSatzNr(PSTInd, PSTKan);
+    {
+        // Found and removed under the store lock, at the count the file
+        // holds now: another workstation's insert between would make the
+        // number name another entry.
+        core::DB_Speichersperre sperre(PSTKan);
+        int32_t satz = eintragFinden(code);
+        if (satz <= 0)
+            return;
+        SetEditMode(2);
+        TextChanged = false;  // the row goes; its text with it
+        core::DB_DeleteSatz(SuchTabDatei, satz);
+        core::DB_GetLastSatzNr(PSTInd, PSTKan);
+    }
     const std::int32_t row = SS.Row();
     ShowSuchTab(AktArt);
     SS.setRow(std::max<std::int32_t>(1, std::min(row, SS.MaxRows())));

@@ -4,6 +4,10 @@
 #include "AdressTestSupport.h"
 
 #include "address/LiefBeuSatz.h"
+#include "address/tests/FremderSchreiber.h"
+#include "core/DB_Satz.h"
+#include "core/DB_Schreibhaken.h"
+#include "core/DlgParameter.h"
 #include "core/ValueHelpers.h"
 #include "core/tests/Schreibabbruch.h"
 #include "platform/base/Strings.h"
@@ -324,6 +328,82 @@ TEST_F(LiefBeurtTest, AnOverwritingImportKilledBeforeAnyOfItsWritesLeavesTheOldT
             }
         });
     EXPECT_EQ(status, 0);
+}
+
+// Another workstation that adds evaluations "AAA<number>" (numbers from
+// 10000 on) of site "Vorne" and trade "G" to STAMM___.ADB, as the import
+// adds them before it writes them (the engine writes the match code):
+// sorted, they stand in front of those of "HUBER". The order is their count.
+struct BewertungsEinfueger : adrtest::OffeneDatei {
+    BewertungsEinfueger() : OffeneDatei(core::glAdrPf + "STAMM___.ADB") {}
+    bool operator()(const std::string& zeile)
+    {
+        for (int i = 0, n = std::stoi(zeile); i < n; ++i) {
+            core::DlgParameter(1) = base::Variant(pad("Vorne", 43));
+            core::DlgParameter(2) = base::Variant(pad("G", 15));
+            std::string key = pad("AAA" + std::to_string(nächste++), 10);
+            std::int32_t nr = 0;
+            bool neu = false;
+            core::DB_AddNew(datei, key, core::SatzartADB, kanal, letzter, nr, neu);
+            core::DlgParameterReset();
+            if (!neu || nr <= 1)
+                return false;
+        }
+        return true;
+    }
+    int nächste = 10000;
+};
+
+// An import that overwrites the evaluation of "huber" while another
+// workstation adds 1, 5 or 50 evaluations in front of it, just as the
+// import stores the new text (after the question): the new text lands on
+// huber's evaluation, and every evaluation added stays as it was written.
+TEST_F(LiefBeurtTest, AnOverwritingImportWritesTheEvaluationWhereItStandsAfterAnotherWorkstationAdded)
+{
+    open();
+    const std::string datei = dir + "Beurteilung_PLT.xls";
+    arbeitsmappe(datei, "erste Fassung");
+    grid::Spread imp{&host, "SSLiefImport", {0, 0, 9000, 3000}};
+    ui.answerFile(forms::DialogKind::Open, datei);
+    adr->LiefBeurtAdrImport(imp);
+    adrtest::FremderProzess<BewertungsEinfueger> anderer(dir);
+    ASSERT_TRUE(anderer.läuft());
+    int vorne = 0;
+    for (int anzahl : {1, 5, 50}) {
+        SCOPED_TRACE(std::to_string(anzahl) + " added in front");
+        const std::string text = "Fassung " + std::to_string(anzahl);
+        arbeitsmappe(datei, text);
+        ui.answerFile(forms::DialogKind::Open, datei);
+        ui.answerMsgBox(forms::vbOK);
+        ui.answerMsgBox(forms::vbYes, "Vorhandenen Daten überschreiben?");
+        // The import's first write after the question is its new text.
+        bool bestellt = false, gesendet = false;
+        core::DB_SetzeSchreibhaken([&] {
+            if (!gesendet) {
+                gesendet = true;
+                bestellt = anderer.auftrag(std::to_string(anzahl));
+            }
+        });
+        adr->LiefBeurtAdrImport(imp);
+        core::DB_SetzeSchreibhaken({});
+        EXPECT_TRUE(bestellt);
+        vorne += anzahl;
+        const std::string f = adrtest::readFile(dir + "STAMM___.ADB");
+        ASSERT_EQ(f.size(), std::size_t(vorne + 2) * 256);
+        EXPECT_EQ(adrtest::i32(f, 0), vorne + 2);
+        for (int i = 0; i < vorne; ++i) {
+            const std::string r = f.substr(std::size_t(i + 1) * 256, 256);
+            EXPECT_EQ(r.substr(0, 10), pad("AAA" + std::to_string(10000 + i), 10)) << i;
+            EXPECT_EQ(r.substr(10, 234), std::string(234, '\0')) << i;
+        }
+        const std::string h = f.substr(std::size_t(vorne + 1) * 256, 256);
+        EXPECT_EQ(h.substr(0, 10), "HUBER     ");
+        EXPECT_EQ(h.substr(10, 43), pad("Baustelle Nord", 43));
+        const std::int32_t start = adrtest::i32(h, 240);
+        ASSERT_GT(start, 1);
+        EXPECT_EQ(block(start).substr(21, text.size()), text);
+    }
+    EXPECT_EQ(anderer.beenden(), "");
 }
 
 } // namespace

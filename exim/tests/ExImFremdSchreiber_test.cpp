@@ -9,9 +9,12 @@
 #include "address/ADRV3Cls.h"
 #include "address/tests/FremderSchreiber.h"
 #include "core/DB_Datei.h"
+#include "core/DB_Schreibhaken.h"
 #include "lv/LVModul01.h"
 #include "lv/SECls.h"
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -312,3 +315,103 @@ TEST_F(PersonalFremdTest, TheImportStoresRowsOfPersonsAnotherWorkstationAddedMea
 }
 
 } // namespace
+
+namespace {
+
+// Another workstation that removes ("-match") or makes ("+match") one
+// address of the store of core::glAdrPf.
+struct AdressAenderer : adrtest::AdressEinfueger {
+    bool operator()(const std::string& zeile)
+    {
+        std::string m = zeile.substr(1);
+        if (zeile[0] == '-')
+            return a.DeleteADRvonMatch(m) > 0;
+        return a.NewADR(m) > 0;
+    }
+};
+
+} // namespace
+
+// Rows that cannot be stored: the address of an update row is removed, or
+// the address of a new row made, by another workstation just before the row
+// is stored; or the disk is full as it is stored. The run does not report
+// that it is done: it names the row and why, and the rows it could store
+// are stored (after a removed or made address: every other row).
+TEST_F(FremdSchreiberTest, AnImportThatCannotStoreARowSaysWhichAndWhyAndNotThatItIsDone)
+{
+    struct Fall {
+        const char* titel;
+        std::string match;    // the row's address
+        std::string auftrag;  // for the other workstation; "" a full disk
+        std::string meldung;  // in the protocol or the message of the row
+    };
+    std::string weg = res(32195);
+    weg.replace(weg.find("{1}"), 3, "T1005");
+    const std::vector<Fall> fälle = {
+        {"removed", "T1005", "-T1005", weg},
+        {"made meanwhile", "N1", "+N1", res(16030) + " \xC2\xB4N1        \xC2\xB4 " + res(16025)},
+        {"disk full", "T1003", "", "Datenträger voll"},
+    };
+    adrtest::FremderProzess<AdressAenderer> anderer(dir);
+    ASSERT_TRUE(anderer.läuft());
+    int lauf = 0;
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.titel);
+        const std::string ort = "Ort" + std::to_string(++lauf);
+        std::vector<std::string> zeilen = {"T1000", "T1001", "T1002", "T1003", "T1004",
+                                           "T1005", "T1006", "T1007", "N1",    "T1008"};
+        std::string text = "Match\tOrt\r\n";
+        for (const std::string& m : zeilen)
+            text += m + "\t" + ort + "\r\n";
+        writeFile(dir + "ADR.TXT", text);
+        // The header is line 1.
+        const auto stelle = std::find(zeilen.begin(), zeilen.end(), f.match) - zeilen.begin();
+        const std::int32_t zeile = std::int32_t(stelle) + 2;
+        bool bestellt = false;
+        exim::ExImLauf::setVorDemSpeichern([&](std::int32_t z) {
+            if (z != zeile)
+                return;
+            if (f.auftrag.empty())
+                core::DB_SetzeSchreibhaken([] { throw base::RuntimeError(61); });
+            else
+                bestellt = anderer.auftrag(f.auftrag);
+        });
+        auto& l = neuerLauf(51, 0, dir + "ADR.TXT", {res(5115) + " <==> Match", res(5855) + " <==> Ort"});
+        const std::string erwartet = f.auftrag.empty()
+                                         ? "Fehler in Zeile " + std::to_string(zeile)
+                                         : "Der Import ist nicht vollständig: 1 Zeile wurde nicht gespeichert.";
+        ui.answerMsgBox(forms::vbOK, erwartet);
+        auto o = optionen(true, false, {10});
+        l.ExImDurchfuehren(o);
+        exim::ExImLauf::setVorDemSpeichern({});
+        core::DB_SetzeSchreibhaken({});
+        EXPECT_EQ(bestellt, !f.auftrag.empty());
+        const auto mb = ui.messageBoxes();
+        ASSERT_FALSE(mb.empty());
+        for (const auto& b : mb)
+            EXPECT_EQ(b.text.find("abgeschlossen"), std::string::npos) << b.text;
+        const std::string gezeigt = f.auftrag.empty() ? mb.back().text : base::Join(l.Protokoll(), "\n");
+        EXPECT_NE(gezeigt.find(f.meldung), std::string::npos) << gezeigt;
+        if (!f.auftrag.empty())
+            EXPECT_NE(gezeigt.find("Zeile " + std::to_string(zeile) + ": " + f.meldung), std::string::npos) << gezeigt;
+        std::map<std::string, std::string> orte;
+        for (const auto& [m, o2] : adressen())
+            orte[base::RTrim(m)] = o2;
+        for (std::size_t i = 0; i < zeilen.size(); ++i) {
+            const bool gespeichert = f.auftrag.empty() ? std::ptrdiff_t(i) < stelle : zeilen[i] != f.match;
+            if (gespeichert)
+                EXPECT_EQ(orte[zeilen[i]], ort) << zeilen[i];
+            else
+                EXPECT_NE(orte[zeilen[i]], ort) << zeilen[i];
+        }
+        // The next case starts from a store that holds T1005 and not N1.
+        std::string m = "T1005";
+        address::ADRV3Cls a;
+        ASSERT_TRUE(a.OpenADR(100));
+        if (a.AdrSatzNrvonMatch(m) == 0)
+            ASSERT_GT(a.NewADR(m), 0);
+        a.DeleteADRvonMatch("N1");
+        a.CloseADR();
+    }
+    EXPECT_EQ(anderer.beenden(), "");
+}

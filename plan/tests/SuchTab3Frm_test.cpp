@@ -2,13 +2,19 @@
 // when the editor leaves its row, new entries, deleting, closing.
 #include "plan/SuchTab3Frm.h"
 
+#include "core/DBKanal.h"
 #include "core/MainWindowLink.h"
 #include "lang/YQ4SpracheCls.h"
 #include "plan/PSTSatz.h"
 #include "platform/base/Strings.h"
 #include "plan/SuchTabNeu3Frm.h"
 #include "plan/tests/ListenTestSupport.h"
+#include "platform/base/testing/Kindprozess.h"
+#include "platform/files/FileNumbers.h"
 #include "platform/forms/Input.h"
+
+#include <filesystem>
+#include <map>
 #include "ui/SSQuickPrintFrm.h"
 
 namespace {
@@ -157,6 +163,90 @@ TEST_F(SuchTab3Test, ClosingAndTheTreeFocusStoreAPendingText)
         tippen(f, "Amt");
     });  // closed with the text pending in the editor
     EXPECT_EQ(text(5), "Amt");
+}
+
+// Another workstation adds entries in front of the customer categories
+// (C...) or removes the entry after the one being edited, while the editor
+// shows them: a text typed, and a delete asked for, reach the entry of the
+// row, and every other entry keeps its text.
+TEST_F(SuchTab3Test, TextsAndDeletesReachTheRowsEntryAfterAnotherWorkstationChangedTheTable)
+{
+    struct Fall {
+        const char* titel;
+        std::vector<std::string> neu;  // keys the other workstation adds
+        std::string weg;               // the key it removes, or ""
+    };
+    const std::vector<Fall> fälle = {
+        {"one added in front", {"C0001"}, ""},
+        {"five added in front", {"C0002", "C0003", "C0004", "C0005", "C0006"}, ""},
+        {"the next removed", {}, "O000002"},
+    };
+    const auto andererArbeitsplatz = [&](const Fall& fall) {
+        return base::test::imKindprozess([&] {
+            // Handles and locks of its own, not the parent's.
+            files::Close();
+            for (auto& k : core::DBKanal)
+                k = core::DBKanalEintrag();
+            int32_t letzter = 0;
+            int16_t kanal = oeffnen(datei, core::DBZugriffRandom, letzter);
+            if (kanal <= 0)
+                return 2;
+            for (std::string k : fall.neu) {
+                int32_t n = 0;
+                bool ok = false;
+                core::DB_AddNew(datei, k, core::SatzartPST, kanal, letzter, n, ok);
+                if (!ok)
+                    return 3;
+                plan::PSTBezeichnungSchreiben(kanal, n, "Fremd " + k);
+            }
+            if (!fall.weg.empty()) {
+                std::string k = fall.weg;
+                int32_t n = 0;
+                bool gefunden = false;
+                core::DB_Seek(k, letzter, core::SatzartPST, kanal, n, gefunden, false);
+                if (!gefunden)
+                    return 4;
+                core::DB_DeleteSatz(datei, n);
+            }
+            core::DB_Close(kanal, false);
+            return 0;
+        });
+    };
+    // Every entry's text by its key, read from the file.
+    const auto texte = [&] {
+        std::map<std::string, std::string> out;
+        for (int32_t n = 2; n <= letzterSatz(); ++n) {
+            int32_t letzter = 0;
+            bool warOffen = false;
+            int16_t kanal = oeffnen(datei, core::DBZugriffRandomLesen, letzter, &warOffen);
+            const plan::PSTSatz s = plan::PSTSatzLesen(kanal, n);
+            core::DB_Close(kanal, warOffen);
+            out[s.Art + base::RTrim(s.Nr)] = base::RTrim(s.Bezeichnung);
+        }
+        return out;
+    };
+    const std::string vorher = pfad("vorher.PST");
+    std::filesystem::copy_file(datei, vorher);
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.titel);
+        std::filesystem::copy_file(vorher, datei, std::filesystem::copy_options::overwrite_existing);
+        std::map<std::string, std::string> erwartet;
+        zeigen({20}, [&](plan::SuchTab3Frm& f) {
+            ui.press(f.SmUITree, forms::vbKeyReturn);  // into the editor, row 1: O000001
+            tippen(f, std::string("Neu ") + fall.titel);
+            ASSERT_EQ(andererArbeitsplatz(fall), 0);
+            erwartet = texte();
+            ui.press(f.It, forms::vbKeyDown);
+            erwartet["O000001"] = std::string("Neu ") + fall.titel;
+            EXPECT_EQ(texte(), erwartet);
+            // The last row's entry removed: the one of that row, no other.
+            ui.press(f.It, forms::vbKeyDown);
+            ui.answerMsgBox(forms::vbYes, "000003");
+            ui.press(f.It, forms::vbKeyDelete, forms::vbAltMask);
+            erwartet.erase("O000003");
+            EXPECT_EQ(texte(), erwartet);
+        });
+    }
 }
 
 TEST_F(SuchTab3Test, AltDeleteAsksWithTheCodeAndRemovesTheEntry)
