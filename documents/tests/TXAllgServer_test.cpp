@@ -689,14 +689,19 @@ TEST_F(TXAllgDokument, AKilledServerWhoseLastSaveReachedTheFileSaysSo)
     tx->let("SelText", Value(Variant("Erster Stand")));
     ASSERT_NE(L(tx->method("SaveDocument", {Value(Variant(path)), Value(Variant(std::int32_t{3}))}).variant), 0);
     // A later save lands in the file, its report never reaches the client.
+    // It is made beside the file and renamed over it, as the server's own
+    // save does: a save straight over it would first ask about the editor
+    // that has the document open.
     {
         textserver::proxy::TextoraCls later;
         later.let("ShowSaveChangesMsg", Value(Variant(false)));
         later.let("UseDocTemplate", Value(Variant(false)));
         later.method("NewDoc", {Value(Variant(false)), Value(Variant(true))});
         later.let("Text", Value(Variant("Zweiter Stand")));
-        ASSERT_NE(L(later.method("SaveDocument", {Value(Variant(path)), Value(Variant(std::int32_t{3}))}).variant), 0);
+        const std::string beside = tmp / "Brief-spaeter.ZTD";
+        ASSERT_NE(L(later.method("SaveDocument", {Value(Variant(beside)), Value(Variant(std::int32_t{3}))}).variant), 0);
         later.method("Quit", {Value(Variant(false)), Value(Variant(true))});
+        std::filesystem::rename(beside, path);
     }
     ui.answerMsgBox(forms::vbOK, "´" + path + "´ wurde zuvor noch gespeichert");
     const auto boxes = killServer(tx);
