@@ -81,12 +81,15 @@ void BM_Suchen_Adressklasse(benchmark::State& state)
     auto& a = store();
     std::mt19937 rng(7);
     std::uniform_int_distribution<long> d(0, kAdressen - 1);
+    long gefunden = 0;
     for (auto _ : state) {
         std::string m = adrbench::matchCode(d(rng));
         std::int32_t n = a.SucheADR(m, 0);
         a.GetADR(n);
+        gefunden += n > 0 && a.satz().compare(0, m.size(), m) == 0;
         benchmark::DoNotOptimize(a.satz().data());
     }
+    state.counters["work_found"] = double(gefunden) / double(state.iterations());
 }
 BENCHMARK(BM_Suchen_Adressklasse);
 
@@ -95,38 +98,49 @@ void BM_Suchen_SQLite(benchmark::State& state)
     auto& p = peer();
     std::mt19937 rng(7);
     std::uniform_int_distribution<long> d(0, kAdressen - 1);
+    long gefunden = 0;
     for (auto _ : state) {
         std::string m = adrbench::matchCode(d(rng));
         sqlite3_bind_text(p.such, 1, m.data(), 10, SQLITE_STATIC);
-        sqlite3_step(p.such);
+        gefunden += sqlite3_step(p.such) == SQLITE_ROW;
         benchmark::DoNotOptimize(sqlite3_column_blob(p.such, 0));
         sqlite3_reset(p.such);
     }
+    state.counters["work_found"] = double(gefunden) / double(state.iterations());
 }
 BENCHMARK(BM_Suchen_SQLite);
 
 void BM_Durchlauf_Adressklasse(benchmark::State& state)
 {
     auto& a = store();
+    long gelesen = 0;
     for (auto _ : state) {
         a.GetIndexADR();
+        gelesen = 0;
         for (std::int32_t n = 3; n <= a.Ind(); ++n) {
             std::int32_t k = n;
             a.GetADR(k);
+            ++gelesen;
             benchmark::DoNotOptimize(a.satz().data());
         }
     }
+    state.counters["work_records"] = double(gelesen);
 }
 BENCHMARK(BM_Durchlauf_Adressklasse)->Unit(benchmark::kMillisecond);
 
 void BM_Durchlauf_SQLite(benchmark::State& state)
 {
     auto& p = peer();
+    long gelesen = 0;
     for (auto _ : state) {
-        while (sqlite3_step(p.alle) == SQLITE_ROW)
+        gelesen = 0;
+        while (sqlite3_step(p.alle) == SQLITE_ROW) {
             benchmark::DoNotOptimize(sqlite3_column_blob(p.alle, 0));
+            ++gelesen;
+        }
         sqlite3_reset(p.alle);
     }
+    state.counters["work_records"] = double(gelesen);
 }
 BENCHMARK(BM_Durchlauf_SQLite)->Unit(benchmark::kMillisecond);
 
@@ -186,7 +200,7 @@ void BM_Schreiben_Adressklasse(benchmark::State& state)
         state.SkipWithError("STAMM___.ADR");
         return;
     }
-    long i = 0;
+    long i = 0, ketten = 0;
     for (auto _ : state) {
         std::string m = schreibMatch(i);
         std::int32_t n = a.SucheADR(m, 0);
@@ -196,13 +210,17 @@ void BM_Schreiben_Adressklasse(benchmark::State& state)
         a.setAnmTxt(a.AnmTxt() + neu.substr(neu.size() - 1));
         std::int16_t k = 0;
         a.GetAnspPers(k);
+        ketten += 1 + k;  // the note and each person
         a.setApNam2(1, "Huber " + neu);
         a.PutAnspPers();
         a.GetKont(k);
+        ketten += k;
         a.setKoThem(1, "Besprechung " + neu);
         a.PutKont();
         a.PutADR();
     }
+    // The chain rows read and written back per address.
+    state.counters["work_chain_rows"] = double(ketten) / double(state.iterations());
     a.CloseADR();
 }
 BENCHMARK(BM_Schreiben_Adressklasse)->Unit(benchmark::kMicrosecond)->Iterations(3000);
@@ -267,7 +285,7 @@ void BM_Schreiben_SQLite(benchmark::State& state)
     sqlite3_prepare_v2(db, "UPDATE adr SET rec = ? WHERE match = ?", -1, &setze, nullptr);
     sqlite3_prepare_v2(db, "DELETE FROM kette WHERE match = ? AND art IN ('T', 'A', 'K')", -1, &weg, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO kette VALUES(?, ?, ?, ?)", -1, &neu, nullptr);
-    long i = 0;
+    long i = 0, kettenZeilen = 0;
     std::vector<std::tuple<std::string, int, std::string>> zeilen;
     for (auto _ : state) {
         const std::string m = schreibMatch(i);
@@ -305,7 +323,9 @@ void BM_Schreiben_SQLite(benchmark::State& state)
             sqlite3_reset(neu);
         }
         sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        kettenZeilen += long(zeilen.size());
     }
+    state.counters["work_chain_rows"] = double(kettenZeilen) / double(state.iterations());
     for (sqlite3_stmt* st : {lies, ketten, setze, weg, neu})
         sqlite3_finalize(st);
     sqlite3_close(db);

@@ -142,7 +142,7 @@ void BM_Kontaktabfrage(benchmark::State& state, bool zufällig, const Filter& f)
         n = address::KontakteSelektieren(*b.adr, f.f, host.SS);
         benchmark::DoNotOptimize(n);
     }
-    state.counters["Treffer"] = double(n);
+    state.counters["work_hits"] = double(n);
 }
 
 void BM_SQLite(benchmark::State& state, bool zufällig, const Filter& f)
@@ -151,7 +151,7 @@ void BM_SQLite(benchmark::State& state, bool zufällig, const Filter& f)
     long n = 0;
     for (auto _ : state)
         n = sqlZählen(b, f);
-    state.counters["Treffer"] = double(n);
+    state.counters["work_hits"] = double(n);
 }
 
 // The query's floor: per address the lock test of its record and the one of

@@ -115,7 +115,7 @@ void BM_Volltext(benchmark::State& state, const Anfrage& a)
         n = address::VolltextSuche(a.text, felder(a), nullptr).size();
         benchmark::DoNotOptimize(n);
     }
-    state.counters["Treffer"] = double(n);
+    state.counters["work_hits"] = double(n);
 }
 
 void BM_SQLiteLike(benchmark::State& state, const Anfrage& a)
@@ -123,7 +123,7 @@ void BM_SQLiteLike(benchmark::State& state, const Anfrage& a)
     long n = 0;
     for (auto _ : state)
         n = zählen(std::string("SELECT nr, nam, ort FROM adr WHERE ") + a.like);
-    state.counters["Treffer"] = double(n);
+    state.counters["work_hits"] = double(n);
 }
 
 void BM_SQLiteFTS5(benchmark::State& state, const Anfrage& a)
@@ -131,7 +131,7 @@ void BM_SQLiteFTS5(benchmark::State& state, const Anfrage& a)
     long n = 0;
     for (auto _ : state)
         n = zählen(std::string("SELECT nr, nam, ort FROM fts WHERE fts MATCH '") + a.fts + "'");
-    state.counters["Treffer"] = double(n);
+    state.counters["work_hits"] = double(n);
 }
 
 // The hit counts of the search and of LIKE must agree before timing means

@@ -140,8 +140,9 @@ void BM_XmlExport(benchmark::State& state)
 }
 BENCHMARK(BM_XmlExport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Imports the file into the store of folder (empty or full) with all flags.
-void importiere(const std::string& folder)
+// Imports the file into the store of folder (empty or full) with all flags;
+// the addresses the store then holds.
+long importiere(const std::string& folder)
 {
     auto& u = umgebung();
     core::glAdrPf = folder;
@@ -149,8 +150,19 @@ void importiere(const std::string& folder)
     a.OpenADR(100);
     address::XMLImportListen l;
     a.XML_ImportLauf(u.datei, true, true, false, l);
+    const long n = a.Ind() - 2;
     a.CloseADR();
     core::glAdrPf = u.quelle;
+    return n;
+}
+
+// The work of a side that reads the file: its size, and for those that
+// count them, the addresses.
+void dateiArbeit(benchmark::State& state, const std::string& datei, long adressen = -1)
+{
+    state.counters["work_bytes"] = double(std::filesystem::file_size(datei));
+    if (adressen >= 0)
+        state.counters["work_addresses"] = double(adressen);
 }
 
 void BM_XmlImportLeer(benchmark::State& state)
@@ -166,7 +178,7 @@ void BM_XmlImportLeer(benchmark::State& state)
         spitzeZurück();
         const double vorher = rss();
         state.ResumeTiming();
-        importiere(ziel);
+        dateiArbeit(state, u.datei, importiere(ziel));
         state.counters["Spitze_MB"] = (spitze() - vorher) / 1e6;
     }
 }
@@ -183,7 +195,7 @@ void BM_XmlImportUpdate(benchmark::State& state)
     for (auto _ : state) {
         spitzeZurück();
         const double vorher = rss();
-        importiere(ziel);
+        dateiArbeit(state, u.datei, importiere(ziel));
         state.counters["Spitze_MB"] = (spitze() - vorher) / 1e6;
     }
 }
@@ -237,7 +249,7 @@ void importiereFrisch(benchmark::State& state, const std::string& file)
         a.XML_ImportLauf(file, true, true, false, l);
         a.CloseADR();
         core::glAdrPf = u.quelle;
-        state.counters["Adressen"] = double(a.Ind() - 2);
+        dateiArbeit(state, file, a.Ind() - 2);
     }
 }
 
@@ -246,9 +258,12 @@ BENCHMARK(BM_XmlImportZufall)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 void BM_Peer_XmllintStreamZufall(benchmark::State& state)
 {
-    const std::string cmd = "xmllint --stream --noout '" + zufallsDatei(state.range(0)) + "'";
+    const std::string& datei = zufallsDatei(state.range(0));
+    const std::string cmd = "xmllint --stream --noout '" + datei + "'";
     for (auto _ : state)
-        benchmark::DoNotOptimize(std::system(cmd.c_str()));
+        if (std::system(cmd.c_str()) != 0)
+            state.SkipWithError("xmllint failed");
+    dateiArbeit(state, datei);
 }
 BENCHMARK(BM_Peer_XmllintStreamZufall)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -329,7 +344,7 @@ void BM_Peer_SQLiteEinfuegen(benchmark::State& state)
         sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    state.counters["Adressen"] = double(adressen.size());
+    state.counters["work_addresses"] = double(adressen.size());
 }
 BENCHMARK(BM_Peer_SQLiteEinfuegen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -340,7 +355,9 @@ void BM_Peer_XmllintStream(benchmark::State& state)
         exportiere();
     const std::string cmd = "xmllint --stream --noout '" + u.datei + "'";
     for (auto _ : state)
-        benchmark::DoNotOptimize(std::system(cmd.c_str()));
+        if (std::system(cmd.c_str()) != 0)
+            state.SkipWithError("xmllint failed");
+    dateiArbeit(state, u.datei);
 }
 BENCHMARK(BM_Peer_XmllintStream)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -352,12 +369,17 @@ void BM_Peer_LxmlIterparse(benchmark::State& state)
     const std::string py = u.ordner + "iterparse.py";
     std::ofstream(py) << "import sys\nfrom lxml import etree\nn = 0\n"
                          "for ev, e in etree.iterparse(sys.argv[1], tag='Adresse'):\n"
-                         "    n += len(e)\n    e.clear()\n"
+                         "    n += 1\n    e.clear()\n"
                          "    while e.getprevious() is not None:\n        del e.getparent()[0]\n"
                          "print(n)\n";
-    const std::string cmd = "/usr/bin/python3 '" + py + "' '" + u.datei + "' > /dev/null";
+    const std::string zahl = u.ordner + "iterparse.txt";
+    const std::string cmd = "/usr/bin/python3 '" + py + "' '" + u.datei + "' > '" + zahl + "'";
     for (auto _ : state)
-        benchmark::DoNotOptimize(std::system(cmd.c_str()));
+        if (std::system(cmd.c_str()) != 0)
+            state.SkipWithError("python3-lxml failed");
+    long n = -1;
+    std::ifstream(zahl) >> n;
+    dateiArbeit(state, u.datei, n);
 }
 BENCHMARK(BM_Peer_LxmlIterparse)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 struct Installation {
     fs::path dir;
     std::vector<std::string> files; // the files the profile opens
+    std::size_t components = 0;     // the first of them: programs and libraries
     std::unique_ptr<print::testing::PrivateCups> cups;
     std::unique_ptr<forms::TestBackend> ui;
 
@@ -61,6 +62,7 @@ struct Installation {
             entries.push_back(e.path().string() + "|0.0.0.1|FALSE|DLL|3");
             files.push_back(e.path().string());
         }
+        components = entries.size();
         ini += "NumFiles=" + std::to_string(entries.size()) + "\r\n";
         for (std::size_t i = 0; i < entries.size(); ++i) {
             char key[32];
@@ -102,21 +104,23 @@ void LocalProfile(benchmark::State& state)
         components = doc.m_products[0]->m_components.size();
         benchmark::DoNotOptimize(doc.m_printers.GetCount());
     }
-    state.counters["components"] = static_cast<double>(components);
+    state.counters["work_components"] = static_cast<double>(components);
     state.counters["printers"] = i.cups->available() ? 2 : 1;
 }
 
 void ReadFilesWhole(benchmark::State& state)
 {
     Installation& i = installation();
-    std::size_t bytes = 0;
+    std::size_t bytes = 0, components = 0;
     for (auto _ : state) {
         bytes = 0;
+        components = 0;
         std::vector<char> buffer(1 << 20);
         for (const std::string& f : i.files) {
             FILE* in = std::fopen(f.c_str(), "rb");
             if (!in)
                 continue;
+            components += &f - i.files.data() < static_cast<std::ptrdiff_t>(i.components);
             std::size_t n;
             while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
                 bytes += n;
@@ -126,6 +130,7 @@ void ReadFilesWhole(benchmark::State& state)
     }
     state.counters["files"] = static_cast<double>(i.files.size());
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["work_components"] = static_cast<double>(components);
 }
 
 // The local profile of the installation, built once for the paint runs.

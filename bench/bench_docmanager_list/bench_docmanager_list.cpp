@@ -45,17 +45,19 @@ const std::string& folder()
 void BM_FillFileList(benchmark::State& state)
 {
     base::setLocale("de_AT");
+    std::size_t files = 0;
     for (auto _ : state) {
         auto l = documents::DokuListeLesen(folder());
-        if (l.size() != std::size_t(kFiles))
-            state.SkipWithError("wrong count");
+        files = l.size();
         benchmark::DoNotOptimize(l);
     }
+    state.counters["work_files"] = double(files);
 }
 BENCHMARK(BM_FillFileList)->Unit(benchmark::kMillisecond);
 
 void BM_QFileSystemModel(benchmark::State& state)
 {
+    int files = 0;
     for (auto _ : state) {
         QFileSystemModel model;
         QEventLoop loop;
@@ -69,18 +71,19 @@ void BM_QFileSystemModel(benchmark::State& state)
             benchmark::DoNotOptimize(model.size(model.index(r, 0, root)));
             benchmark::DoNotOptimize(model.lastModified(model.index(r, 0, root)));
         }
-        if (rows != kFiles)
-            state.SkipWithError("QFileSystemModel did not list every file");
+        files = rows;
     }
+    state.counters["work_files"] = files;
 }
 BENCHMARK(BM_QFileSystemModel)->Unit(benchmark::kMillisecond);
 
 void BM_ls(benchmark::State& state)
 {
+    const std::string liste = folder() + ".ls";
     for (auto _ : state) {
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, liste.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const std::string dir = folder();
         char* argv[] = {const_cast<char*>("ls"), const_cast<char*>("-l"),
                         const_cast<char*>("--time-style=long-iso"), const_cast<char*>(dir.c_str()), nullptr};
@@ -93,6 +96,14 @@ void BM_ls(benchmark::State& state)
         }
         posix_spawn_file_actions_destroy(&fa);
     }
+    // Its lines but the first (the total).
+    std::ifstream in(liste);
+    std::string zeile;
+    long files = -1;
+    while (std::getline(in, zeile))
+        ++files;
+    state.counters["work_files"] = double(files);
+    std::filesystem::remove(liste);
 }
 BENCHMARK(BM_ls)->Unit(benchmark::kMillisecond);
 

@@ -93,6 +93,21 @@ Umgebung& umgebung()
 
 int shell(const std::string& command) { return std::system(command.c_str()); }
 
+// The work done: the files (and their bytes) that ended up in dir.
+void arbeit(benchmark::State& state, const fs::path& dir)
+{
+    double files = 0, bytes = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file()) {
+            ++files;
+            bytes += double(it->file_size());
+        }
+    state.counters["work_files"] = files;
+    state.counters["work_bytes"] = bytes;
+}
+
 void BM_ExecuteFileOperationCopy(benchmark::State& state)
 {
     Umgebung& u = umgebung();
@@ -122,6 +137,7 @@ void BM_ExecuteFileOperationCopy(benchmark::State& state)
             state.SkipWithError("copy incomplete");
         state.ResumeTiming();
     }
+    arbeit(state, u.target);
     forms::Unload(*f);
 }
 BENCHMARK(BM_ExecuteFileOperationCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -136,6 +152,7 @@ void BM_CpR(benchmark::State& state)
         if (shell("cp -r '" + u.source + "/.' '" + u.target + "'") != 0)
             state.SkipWithError("cp failed");
     }
+    arbeit(state, u.target);
 }
 BENCHMARK(BM_CpR)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -151,6 +168,7 @@ void BM_DeleteToTrash(benchmark::State& state)
             state.SkipWithError("not all in the trash");
         state.ResumeTiming();
     }
+    arbeit(state, fs::path(u.trash) / "Trash" / "files");
 }
 BENCHMARK(BM_DeleteToTrash)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -162,6 +180,7 @@ void BM_GioTrash(benchmark::State& state)
         if (shell("gio trash '" + u.target + "'/*") != 0)
             state.SkipWithError("gio trash failed");
     }
+    arbeit(state, fs::path(u.trash) / "Trash" / "files");
 }
 BENCHMARK(BM_GioTrash)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -33,6 +33,7 @@ std::string hex(std::uint32_t c)
 struct Fixture {
     std::vector<std::uint8_t> buffer;
     std::string svgPath;
+    int svgObjects = 0;  // the objects the SVG draws
     Fixture()
     {
         skitzel::CDrawDocument doc;
@@ -95,6 +96,7 @@ struct Fixture {
                 break;
             default: break;
             }
+            ++svgObjects;
         }
         svg += "</svg>\n";
         buffer = doc.DrawingBytes();
@@ -116,16 +118,19 @@ void BM_ReadAndDraw(benchmark::State& state)
     const auto dc = gfx::createImageCanvas(page);
     const auto t0 = std::chrono::steady_clock::now();
     std::int64_t n = 0;
+    int objects = 0;
     for (auto _ : state) {
         skitzel::CDrawDocument doc;
         doc.ReadDrawing(f.buffer, 0, static_cast<std::int64_t>(f.buffer.size()) - 1);
+        objects = doc.GetCount();
         dc->fillRect({0, 0, 1000, 700}, gfx::whiteBrush());
         doc.DrawAll(*dc, 0, 1);
         benchmark::DoNotOptimize(page.pixel(10, 10));
         ++n;
     }
     ourSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(n);
-    state.counters["objects"] = kObjects;
+    state.counters["work_objects"] = objects;
+    state.counters["work_pixels"] = double(page.width()) * page.height();
     state.counters["bytes"] = static_cast<double>(f.buffer.size());
 }
 BENCHMARK(BM_ReadAndDraw)->Unit(benchmark::kMillisecond);
@@ -155,6 +160,13 @@ void BM_PeerRsvgConvert(benchmark::State& state)
     }
     const double peer = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(n);
     if (ourSeconds > 0) state.counters["ratio"] = ourSeconds / peer;
+    // The picture's size from the PNG header (width and height, big-endian).
+    std::ifstream png(out, std::ios::binary);
+    unsigned char ihdr[24] = {};
+    png.read(reinterpret_cast<char*>(ihdr), sizeof ihdr);
+    auto be32 = [&](int at) { return double((ihdr[at] << 24) | (ihdr[at + 1] << 16) | (ihdr[at + 2] << 8) | ihdr[at + 3]); };
+    state.counters["work_objects"] = f.svgObjects;
+    state.counters["work_pixels"] = be32(16) * be32(20);
 }
 BENCHMARK(BM_PeerRsvgConvert)->Unit(benchmark::kMillisecond);
 

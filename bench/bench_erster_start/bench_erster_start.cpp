@@ -5,8 +5,10 @@
 // (its picture taken); the preview when the schedule picture is made and
 // its preview document is built and shown. Two set-ups: no CUPS server
 // (its socket missing) and a server that takes the connection and never
-// answers. Times are the median of the runs; the counters give the first
-// and second open and preview and their ratios.
+// answers. Each child measures all four (first and second open, first and
+// second preview); the rows take their times from the same children, the
+// first of each beside the second as its peer, with what was shown (the
+// grid's rows, the preview's pages) as the work of both.
 #include "plan/SGBZPlanBearb02Frm.h"
 
 #include "controls/metavue/MetavueCtrl.h"
@@ -16,6 +18,7 @@
 #include "core/SatzFeld.h"
 #include "core/Settings.h"
 #include "platform/base/Locale.h"
+#include "platform/preview/PreviewControl.h"
 #include "platform/print/PrinterAnswers.h"
 #include "platform/qt/QtBackend.h"
 #include "printing/plan/BZPlanEMF.h"
@@ -30,6 +33,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +66,7 @@ int kind(const std::string& ordner)
     const auto start = Uhr::now();
     qtbackend::Session session;
     print::prefetchPrinters(); // as the program's start does
-    double oeffnen[2] = {0, 0}, vorschau[2] = {0, 0};
+    double oeffnen[2] = {0, 0}, vorschau[2] = {0, 0}, zeilen[2] = {0, 0}, seiten[2] = {0, 0};
     for (int mal = 0; mal < 2; ++mal) {
         const auto a = Uhr::now();
         if (!plan::SGBZPlanBearb02Oeffnen())
@@ -76,6 +81,7 @@ int kind(const std::string& ordner)
             return 3;
         const auto b = Uhr::now();
         oeffnen[mal] = ms(mal == 0 ? start : a, b);
+        zeilen[mal] = f.SS(0).MaxRows();
 
         // The schedule picture and its preview, shown.
         const auto c = Uhr::now();
@@ -91,19 +97,21 @@ int kind(const std::string& ordner)
         printing::WMF_Drucken(viewer, emf, "Bauzeitplan", -1, 1, 1, "Q", {}, *pp, 100, 0, 100, 100);
         qtbackend::processEvents();
         vorschau[mal] = ms(c, Uhr::now());
+        seiten[mal] = double(prevora::PreviewCtl().pages().size());
         pp->Quit();
         qtbackend::processEvents();
         forms::Unload(f);
         qtbackend::processEvents();
     }
-    std::printf("%.1f %.1f %.1f %.1f\n", oeffnen[0], oeffnen[1], vorschau[0], vorschau[1]);
+    std::printf("%.1f %.1f %.1f %.1f %.0f %.0f %.0f %.0f\n", oeffnen[0], oeffnen[1], vorschau[0], vorschau[1],
+                zeilen[0], zeilen[1], seiten[0], seiten[1]);
     return 0;
 }
 
 std::string selbst;
 
 // One fresh process: its own home, settings folder and scheduler socket.
-bool lauf(const std::string& cups, double t[4])
+bool lauf(const std::string& cups, double t[8])
 {
     char vorlage[] = "/tmp/erster-start-XXXXXX";
     const std::string ordner = ::mkdtemp(vorlage);
@@ -113,7 +121,8 @@ bool lauf(const std::string& cups, double t[4])
                                "/home' CUSTRA_REGISTRY_DIR='" + ordner + "/registry' CUPS_SERVER='" + cups +
                                "' QT_QPA_PLATFORM=offscreen '" + selbst + "' --kind='" + ordner + "'";
     FILE* p = ::popen(befehl.c_str(), "r");
-    bool ok = p && std::fscanf(p, "%lf %lf %lf %lf", &t[0], &t[1], &t[2], &t[3]) == 4;
+    bool ok = p && std::fscanf(p, "%lf %lf %lf %lf %lf %lf %lf %lf", &t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6],
+                               &t[7]) == 8;
     if (p)
         ok = ::pclose(p) == 0 && ok;
     std::error_code ec;
@@ -121,37 +130,55 @@ bool lauf(const std::string& cups, double t[4])
     return ok;
 }
 
+// The children of one set-up (0: no CUPS server, 1: a silent one), run as
+// the rows ask for them: the k-th iteration of each row takes the k-th child.
+struct Kinder {
+    std::string sock;
+    std::unique_ptr<print::testing::SilentScheduler> server;
+    std::vector<std::array<double, 8>> laeufe;
+};
+
+const std::array<double, 8>* kindLauf(bool stumm, std::size_t k)
+{
+    static Kinder kinder[2];
+    Kinder& ki = kinder[stumm];
+    if (stumm && !ki.server) {
+        ki.sock = (fs::temp_directory_path() / ("erster-start-cups-" + std::to_string(::getpid()))).string();
+        ki.server = std::make_unique<print::testing::SilentScheduler>(ki.sock);
+    }
+    while (ki.laeufe.size() <= k) {
+        std::array<double, 8> t{};
+        if (!lauf(stumm ? ki.sock : "/nonexistent/cups.sock", t.data()))
+            return nullptr;
+        ki.laeufe.push_back(t);
+    }
+    return &ki.laeufe[k];
+}
+
+// Argument 0: the set-up; 1: 0 open, 1 preview; 2: 0 first, 1 second.
 void BM_ErsterStart(benchmark::State& state)
 {
     const bool stumm = state.range(0) == 1;
-    const std::string sock = (fs::temp_directory_path() / ("erster-start-cups-" + std::to_string(::getpid()))).string();
-    std::unique_ptr<print::testing::SilentScheduler> server;
-    if (stumm)
-        server = std::make_unique<print::testing::SilentScheduler>(sock);
-    std::vector<double> werte[4];
+    const int was = int(state.range(1)), mal = int(state.range(2));
+    static std::map<std::array<std::int64_t, 3>, std::size_t> genommen;
+    std::size_t& k = genommen[{state.range(0), state.range(1), state.range(2)}];
+    double arbeit = 0;
     for (auto _ : state) {
-        double t[4];
-        if (!lauf(stumm ? sock : "/nonexistent/cups.sock", t)) {
+        const std::array<double, 8>* t = kindLauf(stumm, k++);
+        if (!t) {
             state.SkipWithError("the child process failed");
             return;
         }
-        for (int i = 0; i < 4; ++i)
-            werte[i].push_back(t[i]);
-        state.SetIterationTime(t[0] / 1000);
+        state.SetIterationTime((*t)[2 * was + mal] / 1000);
+        arbeit = (*t)[4 + 2 * was + mal];
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    };
-    const double o1 = median(werte[0]), o2 = median(werte[1]), v1 = median(werte[2]), v2 = median(werte[3]);
-    state.counters["open1_ms"] = o1;
-    state.counters["open2_ms"] = o2;
-    state.counters["open_ratio"] = o2 > 0 ? o1 / o2 : 0;
-    state.counters["preview1_ms"] = v1;
-    state.counters["preview2_ms"] = v2;
-    state.counters["preview_ratio"] = v2 > 0 ? v1 / v2 : 0;
+    state.counters[was == 0 ? "work_rows" : "work_pages"] = arbeit;
 }
-BENCHMARK(BM_ErsterStart)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ErsterStart)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // drawing 1,000 pages of the same size with the same seven lines in
 // Liberation Sans (Arial's metric twin) in the same run.
 #include "bench/AdressBenchBestand.h"
+#include "bench/PdfSeiten.h"
 
 #include "address/ADRAuswahl.h"
 #include "address/ADREtiketten.h"
@@ -68,6 +69,7 @@ void BM_WizardLabels(benchmark::State& state)
     }
     state.counters["rows"] = double(u.SS.MaxRows());
     state.counters["bytes"] = double(std::filesystem::file_size(pdf));
+    state.counters["work_pages"] = benchwork::pdfSeiten(pdf);
     std::filesystem::remove(pdf);
 }
 
@@ -123,6 +125,7 @@ void BM_ReportLabLabels(benchmark::State& state)
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("reportlab failed");
     state.counters["bytes"] = double(std::filesystem::file_size(pdf));
+    state.counters["work_pages"] = benchwork::pdfSeiten(pdf);
     // The store stays for later runs; what this run wrote beside it goes.
     for (const std::string& f : {daten, py, pdf})
         std::filesystem::remove(f);

@@ -11,6 +11,7 @@
 #include "platform/base/Locale.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/TestBackend.h"
+#include "platform/xls/Workbook.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <xlsxwriter.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +94,17 @@ void writePersonnel(int n)
 const std::vector<std::string> kFelder = {"Personalnummer", "Betrieb", "Name", "Qualifikation",
                                           "KV-Lohn", "KV-Mehrlohn", "Kostenstellennummer", "Matchcode"};
 
+// The lines of a text file (header and rows), for the work of both sides.
+double zeilen(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    double n = 0;
+    while (std::getline(in, line))
+        ++n;
+    return n;
+}
+
 forms::TestBackend& backend()
 {
     static forms::TestBackend b;
@@ -143,6 +156,7 @@ void BM_TextExport(benchmark::State& state)
     for (auto _ : state)
         run(1, folder() + "personal.txt", false);
     state.SetItemsProcessed(state.iterations() * kText);
+    state.counters["work_rows"] = zeilen(folder() + "personal.txt");
 }
 BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond);
 
@@ -178,6 +192,7 @@ void BM_TextExport_PythonCsv(benchmark::State& state)
         state.SetIterationTime(std::atof(buf));
     }
     state.SetItemsProcessed(state.iterations() * kText);
+    state.counters["work_rows"] = zeilen(folder() + "peer.txt");
 }
 BENCHMARK(BM_TextExport_PythonCsv)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -203,6 +218,11 @@ void BM_XlsExport(benchmark::State& state)
     for (auto _ : state)
         run(1, folder() + "personal.xls", false);
     state.SetItemsProcessed(state.iterations() * kXls);
+    // The rows of the workbook, read back.
+    std::uint32_t rows = 0;
+    for (const xls::Cell& c : xls::WorkbookReader(folder() + "personal.xls").readSheet(0).cells())
+        rows = std::max(rows, c.row + 1);
+    state.counters["work_rows"] = rows;
 }
 BENCHMARK(BM_XlsExport)->Unit(benchmark::kMillisecond);
 
@@ -210,7 +230,9 @@ BENCHMARK(BM_XlsExport)->Unit(benchmark::kMillisecond);
 void BM_XlsxExport_libxlsxwriter(benchmark::State& state)
 {
     setUp();
+    double rows = 0;
     for (auto _ : state) {
+        rows = 0;
         lxw_workbook* wb = workbook_new((folder() + "peer.xlsx").c_str());
         lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
         lxw_format* bold = workbook_add_format(wb);
@@ -231,10 +253,13 @@ void BM_XlsxExport_libxlsxwriter(benchmark::State& state)
                 worksheet_write_number(ws, r, 5, p.kvmlo, text);
             worksheet_write_string(ws, r, 6, p.ksnr.c_str(), text);
             worksheet_write_string(ws, r, 7, p.match.c_str(), text);
+            rows = r + 1;
         }
-        workbook_close(wb);
+        if (workbook_close(wb) != LXW_NO_ERROR)
+            state.SkipWithError("libxlsxwriter failed");
     }
     state.SetItemsProcessed(state.iterations() * kXls);
+    state.counters["work_rows"] = rows;
 }
 BENCHMARK(BM_XlsxExport_libxlsxwriter)->Unit(benchmark::kMillisecond);
 #endif

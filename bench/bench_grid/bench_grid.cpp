@@ -47,11 +47,14 @@ void fill(grid::Spread& g) {
 }
 
 void BM_Fill(benchmark::State& state) {
+    double cells = 0;
     for (auto _ : state) {
         Host h;
         fill(h.SS);
         benchmark::DoNotOptimize(h.SS.MaxRows());
+        cells = double(h.SS.MaxRows()) * h.SS.MaxCols();
     }
+    state.counters["work_cells"] = cells;
 }
 BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond);
 
@@ -64,6 +67,7 @@ void BM_SortTwoKeys(benchmark::State& state) {
         h.SS.Sort(-1, -1, -1, -1, grid::SortByRow, {1, 3}, {order, grid::SortKeyOrderAscending});
         descending = !descending;
     }
+    state.counters["work_rows"] = h.SS.MaxRows();
 }
 BENCHMARK(BM_SortTwoKeys)->Unit(benchmark::kMillisecond);
 
@@ -78,6 +82,7 @@ void BM_ScrollAndPaintScreen(benchmark::State& state) {
         h.SS.setTopRow(top);
         h.SS.paint(*canvas, 15.0);
     }
+    state.counters["work_pixels"] = double(img.width()) * img.height();
 }
 BENCHMARK(BM_ScrollAndPaintScreen)->Unit(benchmark::kMillisecond);
 
@@ -105,11 +110,14 @@ void fillPeer(QStandardItemModel& m)
 
 void BM_PeerFill(benchmark::State& state)
 {
+    double cells = 0;
     for (auto _ : state) {
         QStandardItemModel m;
         fillPeer(m);
         benchmark::DoNotOptimize(m.rowCount());
+        cells = double(m.rowCount()) * m.columnCount();
     }
+    state.counters["work_cells"] = cells;
 }
 BENCHMARK(BM_PeerFill)->Unit(benchmark::kMillisecond);
 
@@ -146,6 +154,7 @@ void BM_PeerSortTwoKeys(benchmark::State& state)
         proxy.resort();
         proxy.descending = !proxy.descending;
     }
+    state.counters["work_rows"] = proxy.rowCount();
 }
 BENCHMARK(BM_PeerSortTwoKeys)->Unit(benchmark::kMillisecond);
 
@@ -165,6 +174,7 @@ void BM_PeerScrollAndPaintScreen(benchmark::State& state)
         view.verticalScrollBar()->setValue(top);
         view.render(&img);
     }
+    state.counters["work_pixels"] = double(img.width()) * img.height();
 }
 BENCHMARK(BM_PeerScrollAndPaintScreen)->Unit(benchmark::kMillisecond);
 

@@ -85,7 +85,7 @@ void BM_Liste(benchmark::State& state)
         p->Quit();
     }
     state.SetLabel(std::string(l.key) + (mitLegende ? " mit Legende" : " ohne Legende"));
-    state.counters["pages"] = PreviewCtl().pageCount();
+    state.counters["work_pages"] = PreviewCtl().pageCount();
     state.counters["bytes"] = static_cast<double>(fs::file_size(pdf));
 }
 // Each list beside itself without the legend, so that both run under the

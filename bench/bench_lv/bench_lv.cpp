@@ -89,6 +89,16 @@ sqlite3* peerOeffnen(const std::string& pfad)
     return db;
 }
 
+// The rows of the peer's table.
+double peerZeilen(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM lv", -1, &st, nullptr);
+    const double n = sqlite3_step(st) == SQLITE_ROW ? double(sqlite3_column_int64(st, 0)) : -1;
+    sqlite3_finalize(st);
+    return n;
+}
+
 // Each row by one run of the insert statement.
 void peerEinfuegen(sqlite3_stmt* ins, const std::vector<Zeile>& z)
 {
@@ -106,7 +116,7 @@ void BM_LV_Aufbau_und_Lesen(benchmark::State& state)
 {
     const long n = state.range(0);
     const auto z = zeilen(n);
-    double aufbau = 0, lesen = 0;
+    double aufbau = 0, lesen = 0, positionen = 0, gelesen = 0;
     for (auto _ : state) {
         core::AktProjekt = ordner("lv_bench") + "Bau";
         leeren();
@@ -149,6 +159,8 @@ void BM_LV_Aufbau_und_Lesen(benchmark::State& state)
         }
         auto t2 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(bytes);
+        gelesen = double(bytes);
+        positionen = count - 40;
         aufbau += std::chrono::duration<double>(t1 - t0).count();
         lesen += std::chrono::duration<double>(t2 - t1).count();
         core::DB_Close(ch, wo);
@@ -159,13 +171,15 @@ void BM_LV_Aufbau_und_Lesen(benchmark::State& state)
     }
     state.counters["einfuegen_us"] = aufbau * 1e6 / double(n) / double(state.iterations());
     state.counters["lesen_us"] = lesen * 1e6 / double(n) / double(state.iterations());
+    state.counters["work_positions"] = positionen;
+    state.counters["work_bytes"] = gelesen;
 }
 
 void BM_SQLite_Aufbau_und_Lesen(benchmark::State& state)
 {
     const long n = state.range(0);
     const auto z = zeilen(n);
-    double aufbau = 0, lesen = 0;
+    double aufbau = 0, lesen = 0, positionen = 0, gelesen = 0;
     for (auto _ : state) {
         const std::string pfad = ordner("lv_bench_sqlite") + "peer.sqlite";
         sqlite3* db = peerOeffnen(pfad);
@@ -186,6 +200,8 @@ void BM_SQLite_Aufbau_und_Lesen(benchmark::State& state)
         }
         auto t2 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(bytes);
+        gelesen = double(bytes);
+        positionen = peerZeilen(db);
         sqlite3_finalize(ins);
         sqlite3_finalize(sel);
         sqlite3_close(db);
@@ -194,6 +210,8 @@ void BM_SQLite_Aufbau_und_Lesen(benchmark::State& state)
     }
     state.counters["einfuegen_us"] = aufbau * 1e6 / double(n) / double(state.iterations());
     state.counters["lesen_us"] = lesen * 1e6 / double(n) / double(state.iterations());
+    state.counters["work_positions"] = positionen;
+    state.counters["work_bytes"] = gelesen;
 }
 
 // The settings and language texts that an export/import run needs, once.
@@ -232,7 +250,7 @@ void BM_LV_Import(benchmark::State& state)
                 << "\r\n";
     }
     const auto res = [](int nr) { return lang::Sprache().ResS(nr); };
-    double zeit = 0;
+    double zeit = 0, positionen = 0;
     for (auto _ : state) {
         core::AktProjekt = ordner("lv_bench_import") + "Bau";
         leeren();
@@ -266,17 +284,17 @@ void BM_LV_Import(benchmark::State& state)
         int32_t count = 0;
         core::DB_GetLastSatzNr(count, 0, true, "PLV");
         files::Close();
-        if (count != 40 + n)
-            state.SkipWithError("LV incomplete");
+        positionen = count - 40;
     }
     state.counters["einfuegen_us"] = zeit * 1e6 / double(n) / double(state.iterations());
+    state.counters["work_positions"] = positionen;
 }
 
 void BM_SQLite_Import_Transaktion(benchmark::State& state)
 {
     const long n = state.range(0);
     const auto z = zeilen(n);
-    double zeit = 0;
+    double zeit = 0, positionen = 0;
     for (auto _ : state) {
         const std::string pfad = ordner("lv_bench_sqlite_import") + "peer.sqlite";
         sqlite3* db = peerOeffnen(pfad);
@@ -287,17 +305,17 @@ void BM_SQLite_Import_Transaktion(benchmark::State& state)
         peerEinfuegen(ins, z);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         zeit += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        positionen = peerZeilen(db);
         sqlite3_finalize(ins);
         sqlite3_close(db);
     }
     state.counters["einfuegen_us"] = zeit * 1e6 / double(n) / double(state.iterations());
+    state.counters["work_positions"] = positionen;
 }
 
 void importGroessen(benchmark::internal::Benchmark* b)
 {
-    b->Arg(10000);
-    if (const char* v = std::getenv("BENCH_LV_VOLL"); v && *v == '1')
-        b->Arg(100000);
+    b->Arg(10000)->Arg(100000);
     b->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
@@ -306,9 +324,7 @@ BENCHMARK(BM_SQLite_Import_Transaktion)->Apply(importGroessen);
 
 void groessen(benchmark::internal::Benchmark* b)
 {
-    b->Arg(2000)->Arg(10000);
-    if (const char* v = std::getenv("BENCH_LV_VOLL"); v && *v == '1')
-        b->Arg(100000);
+    b->Arg(2000)->Arg(10000)->Arg(100000);
     b->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 

@@ -144,7 +144,7 @@ void BM_LV_Wortsuche(benchmark::State& state)
     std::size_t treffer = 0;
     for (auto _ : state)
         treffer = lv::LVTextSuche(l.base, a).size();
-    state.counters["Treffer"] = double(treffer);
+    state.counters["work_hits"] = double(treffer);
     // The same hits as the scan of SQLite, or the figures mean nothing.
     if (int64_t(treffer) != likeTreffer(kSuchen[state.range(0) - 1]))
         state.SkipWithError("hit count differs from SQLite's LIKE scan");
@@ -257,7 +257,7 @@ void BM_SQLite_Like(benchmark::State& state)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    state.counters["Treffer"] = double(treffer);
+    state.counters["work_hits"] = double(treffer);
 }
 
 BENCHMARK(BM_SQLite_Like)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
@@ -279,7 +279,7 @@ void BM_SQLite_FTS5(benchmark::State& state)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    state.counters["Treffer"] = double(treffer);
+    state.counters["work_hits"] = double(treffer);
 }
 BENCHMARK(BM_SQLite_FTS5)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 

@@ -46,6 +46,14 @@ struct Setup {
             ::waitpid(server, nullptr, 0);
         }
     }
+    // The mails the server stored: the work of a run.
+    double received() const
+    {
+        double n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(out))
+            n += e.path().extension() == ".eml";
+        return n;
+    }
     // The stored mails go between runs, so every run writes the same.
     void clear()
     {
@@ -88,6 +96,7 @@ void BM_Engine0(benchmark::State& state)
     if (failed)
         state.SkipWithError("mails failed");
     state.SetItemsProcessed(state.iterations() * kMails);
+    state.counters["work_mails"] = s.received();
 }
 
 void BM_PythonSmtplib(benchmark::State& state)
@@ -110,6 +119,7 @@ void BM_PythonSmtplib(benchmark::State& state)
         state.SetIterationTime(static_cast<double>(micros) / 1e6);
     }
     state.SetItemsProcessed(state.iterations() * kMails);
+    state.counters["work_mails"] = s.received();
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // A letter (header, footer with a page field, 40 paragraphs with umlauts
 // and bold runs, a 3 x 3 table: two pages) converted RTF -> .doc and the
-// .doc back to RTF by LibreOffice, three ways, alternating in each round:
-//   fresh: one office per conversion on a profile made for it
-//   profile: one office per conversion on one profile kept between them
-//   kept: the office kept for the program run (its first job, which starts
-//         it on the user's profile an earlier run made, is reported on its
-//         own)
-// The medians of five rounds are printed. The temporary folder goes on
-// every way out of main.
+// .doc back to RTF by LibreOffice, three ways, one row each:
+//   BM_KeptOffice: the office kept for the program run (after its first
+//         job, which starts it on the user's profile an earlier run made)
+//   BM_OfficePerConversion/0: one office per conversion on a profile made
+//         for it (what a program without a kept office does: the peer)
+//   BM_OfficePerConversion/1: one office per conversion on one profile
+//         kept between them
+// Each iteration is one round trip; the work is the files converted. The
+// temporary folder goes when the run ends.
 #include "bench/BenchTiming.h"
+
+#include <benchmark/benchmark.h>
 #include "platform/base/Error.h"
 #include "platform/files/Office.h"
 
@@ -28,12 +31,9 @@
 namespace fs = std::filesystem;
 
 using benchtiming::Folder;
-using benchtiming::median;
 using benchtiming::seconds;
 
 namespace {
-
-constexpr int kRounds = 5;
 
 std::string letter()
 {
@@ -56,7 +56,8 @@ std::string letter()
 
 using Convert = std::string (*)(const files::OfficeJob&, const files::OfficeTexts&, const std::string&);
 
-// RTF -> .doc, then that .doc -> RTF; the seconds of each.
+// RTF -> .doc, then that .doc -> RTF; the seconds of each. out/doc and
+// out/rtf hold the results.
 std::pair<double, double> roundTrip(Convert convert, const std::string& rtf, const fs::path& out,
                                     const std::string& profile)
 {
@@ -75,63 +76,87 @@ std::pair<double, double> roundTrip(Convert convert, const std::string& rtf, con
     return {toDoc, toRtf};
 }
 
+// The letter, the kept profile (made once) and the kept office's user
+// profile, made by an earlier program run as a user's first run makes it.
+struct Umgebung {
+    Folder tmp{fs::temp_directory_path() / ("office_bench." + std::to_string(::getpid()))};
+    std::string rtf, kept;
+    bool ok = false;
+    int round = 0;
+
+    Umgebung()
+    {
+        fs::create_directories(tmp.path);
+        rtf = (tmp.path / "Brief.rtf").string();
+        kept = (tmp.path / "profil").string();
+        std::ofstream(rtf, std::ios::binary) << letter();
+        if (files::officeProgram().empty())
+            return;
+        try {
+            roundTrip(files::convertWithOffice, rtf, tmp.path / "vorab", kept);
+            setenv("XDG_CACHE_HOME", (tmp.path / "cache").c_str(), 1);
+            const pid_t earlier = ::fork();
+            if (earlier == 0) {
+                try {
+                    roundTrip(files::convertInKeptOffice, rtf, tmp.path / "frueher", "");
+                } catch (const base::RuntimeError&) {
+                    ::_exit(1);
+                }
+                std::exit(0); // ends its kept office as a program's end does
+            }
+            int status = 0;
+            ::waitpid(earlier, &status, 0);
+            // The kept office's first job starts it.
+            roundTrip(files::convertInKeptOffice, rtf, tmp.path / "erst", "");
+            ok = true;
+        } catch (const base::RuntimeError& e) {
+            std::fprintf(stderr, "error %d: %s (%s)\n", e.number(), e.description().c_str(), e.context().c_str());
+        }
+    }
+};
+
+Umgebung& umgebung()
+{
+    static Umgebung u;
+    return u;
+}
+
+// One round trip a step, in a folder of its own; the converted files that
+// hold something are the work.
+void rounds(benchmark::State& state, Convert convert, bool ownProfile)
+{
+    Umgebung& u = umgebung();
+    if (!u.ok) {
+        state.SkipWithError("LibreOffice is not installed or does not convert");
+        return;
+    }
+    double converted = 0;
+    for (auto _ : state) {
+        const fs::path dir = u.tmp.path / std::to_string(u.round++);
+        try {
+            roundTrip(convert, u.rtf, dir, ownProfile ? (dir / "profil").string() : convert == files::convertWithOffice ? u.kept : "");
+        } catch (const base::RuntimeError& e) {
+            state.SkipWithError(e.description().c_str());
+            return;
+        }
+        converted = 0;
+        for (const char* sub : {"doc", "rtf"})
+            for (const auto& e : fs::directory_iterator(dir / sub))
+                converted += e.is_regular_file() && e.file_size() > 0;
+    }
+    state.counters["work_files"] = converted;
+}
+
+void BM_KeptOffice(benchmark::State& state) { rounds(state, files::convertInKeptOffice, false); }
+
+void BM_OfficePerConversion(benchmark::State& state)
+{
+    rounds(state, files::convertWithOffice, state.range(0) == 0);
+}
+
+BENCHMARK(BM_KeptOffice)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OfficePerConversion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
-int main()
-{
-    Folder tmp{fs::temp_directory_path() / ("office_bench." + std::to_string(::getpid()))};
-    fs::create_directories(tmp.path);
-    const std::string rtf = (tmp.path / "Brief.rtf").string();
-    std::ofstream(rtf, std::ios::binary) << letter();
-    if (files::officeProgram().empty()) {
-        std::printf("LibreOffice is not installed\n");
-        return 0;
-    }
-    try {
-        const std::string kept = (tmp.path / "profil").string();
-        roundTrip(files::convertWithOffice, rtf, tmp.path / "vorab", kept); // the kept profile is made once
-        // The user's profile of the kept office, in a cache folder of the
-        // bench's own, made by an earlier program run as a user's first run
-        // makes it once.
-        setenv("XDG_CACHE_HOME", (tmp.path / "cache").c_str(), 1);
-        const pid_t earlier = ::fork();
-        if (earlier == 0) {
-            try {
-                roundTrip(files::convertInKeptOffice, rtf, tmp.path / "frueher", "");
-            } catch (const base::RuntimeError&) {
-                ::_exit(1);
-            }
-            std::exit(0); // ends its kept office as a program's end does
-
-        }
-        int status = 0;
-        ::waitpid(earlier, &status, 0);
-        const auto first = roundTrip(files::convertInKeptOffice, rtf, tmp.path / "erst", "");
-        std::vector<double> fresh[2], profile[2], running[2];
-        auto add = [](std::vector<double>* to, std::pair<double, double> t) {
-            to[0].push_back(t.first);
-            to[1].push_back(t.second);
-        };
-        for (int round = 0; round < kRounds; ++round) {
-            const fs::path dir = tmp.path / std::to_string(round);
-            add(fresh, roundTrip(files::convertWithOffice, rtf, dir / "frisch", (dir / "profil").string()));
-            add(profile, roundTrip(files::convertWithOffice, rtf, dir / "profil", kept));
-            add(running, roundTrip(files::convertInKeptOffice, rtf, dir / "gehalten", ""));
-        }
-        const bool isKept = files::keptOfficeProcess() != 0;
-        std::printf("letter of %zu bytes of RTF, medians of %d rounds (seconds)\n",
-                    static_cast<std::size_t>(fs::file_size(rtf)), kRounds);
-        std::printf("%-50s %8s %8s\n", "", "RTF>DOC", "DOC>RTF");
-        std::printf("%-50s %8.3f %8.3f\n", "one office per conversion, fresh profile", median(fresh[0]),
-                    median(fresh[1]));
-        std::printf("%-50s %8.3f %8.3f\n", "one office per conversion, kept profile", median(profile[0]),
-                    median(profile[1]));
-        std::printf("%-50s %8.3f %8.3f\n", isKept ? "kept office, its first job (start)" : "kept office unavailable",
-                    first.first, first.second);
-        std::printf("%-50s %8.3f %8.3f\n", "kept office, later jobs", median(running[0]), median(running[1]));
-    } catch (const base::RuntimeError& e) {
-        std::fprintf(stderr, "error %d: %s (%s)\n", e.number(), e.description().c_str(), e.context().c_str());
-        return 1;
-    }
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -110,6 +110,17 @@ Umgebung& umgebung()
     return u;
 }
 
+// The positions a tab considers (those with a Gemeinsamkeit, tab 2 with a
+// trade): the input both sides sort. The tab itself lists only the groups
+// among them, so its own rows are no measure of the baseline's work.
+double betrachtet(grid::Spread& ss, int16_t tab)
+{
+    double n = 0;
+    for (int32_t r = 1; r <= ss.MaxRows(); ++r)
+        n += !base::RTrim(ss.cellText(tab == 2 ? 6 : 5, r)).empty();
+    return n;
+}
+
 void BM_GeneriereGemeinsames(benchmark::State& state)
 {
     umgebung();
@@ -118,6 +129,7 @@ void BM_GeneriereGemeinsames(benchmark::State& state)
     for (auto _ : state)
         f.GeneriereGemeinsames(tab);
     state.counters["Gruppen"] = f.SS(int16_t(tab + 1)).MaxRows();
+    state.counters["work_positions"] = betrachtet(f.SS(0), tab);
 }
 BENCHMARK(BM_GeneriereGemeinsames)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -156,6 +168,7 @@ void BM_GridSortBasis(benchmark::State& state)
         state.ResumeTiming();
         t.Sort(-1, -1, -1, -1, grid::SortByRow, keys, std::vector<int>(keys.size(), grid::SortKeyOrderAscending));
     }
+    state.counters["work_positions"] = t.MaxRows();
 }
 BENCHMARK(BM_GridSortBasis)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 // same rows, texts, fonts, cuts, rules, header, legend and footer, so that
 // both print the same number of pages with the same words in the same place.
 // PLAN_PRINT_BENCH_KEEP=folder keeps the four PDFs for comparing them.
+#include "bench/PdfSeiten.h"
 #include "core/DB_Datei.h"
 #include "core/DB_SatzIO.h"
 #include "core/FolgedatenBlock.h"
@@ -442,6 +443,7 @@ void BM_ServerDetailliert(benchmark::State& state)
     for (auto _ : state)
         seiten = serverDruck(plan, 0, (plan.dir / "detail.pdf").string());
     state.counters["pages"] = seiten;
+    state.counters["work_pages"] = benchwork::pdfSeiten((plan.dir / "detail.pdf").string());
 }
 
 void BM_QtDetailliert(benchmark::State& state)
@@ -452,6 +454,7 @@ void BM_QtDetailliert(benchmark::State& state)
     for (auto _ : state)
         seiten = qtDruck(plan, false, (plan.dir / "qt-detail.pdf").string());
     state.counters["pages"] = seiten;
+    state.counters["work_pages"] = benchwork::pdfSeiten((plan.dir / "qt-detail.pdf").string());
 }
 
 void BM_ServerKompakt(benchmark::State& state)
@@ -462,6 +465,7 @@ void BM_ServerKompakt(benchmark::State& state)
     for (auto _ : state)
         seiten = serverDruck(plan, 1, (plan.dir / "kompakt.pdf").string());
     state.counters["pages"] = seiten;
+    state.counters["work_pages"] = benchwork::pdfSeiten((plan.dir / "kompakt.pdf").string());
 }
 
 void BM_QtKompakt(benchmark::State& state)
@@ -472,6 +476,7 @@ void BM_QtKompakt(benchmark::State& state)
     for (auto _ : state)
         seiten = qtDruck(plan, true, (plan.dir / "qt-kompakt.pdf").string());
     state.counters["pages"] = seiten;
+    state.counters["work_pages"] = benchwork::pdfSeiten((plan.dir / "qt-kompakt.pdf").string());
 }
 
 BENCHMARK(BM_ServerDetailliert)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -125,6 +126,8 @@ void schritte(benchmark::State& state, const std::string& basis)
         w.PSFInd = ed.PSFInd;
         w.setPStartTab(4);
         w.Show(forms::vbModeless);
+        // The positions the steps reached: the work, as the floor's.
+        std::set<int32_t> erreicht;
         for (auto _ : state) {
             if (ed.SS(0).ActiveRow() == ed.SS(0).MaxRows()) {
                 state.PauseTiming();
@@ -132,7 +135,9 @@ void schritte(benchmark::State& state, const std::string& basis)
                 state.ResumeTiming();
             }
             u.ui.press(w, forms::vbKeyF12);
+            erreicht.insert(ed.SS(0).ActiveRow());
         }
+        state.counters["work_positions"] = double(erreicht.size());
         ed.PSFInd = w.PSFInd;
         forms::Unload(w);
     }
@@ -173,6 +178,7 @@ void BM_Boden(benchmark::State& state)
         ui::TX_SetText(txt, rtf, false);
     };
     laden();
+    std::set<int32_t> erreicht;
     for (auto _ : state) {
         // Saving the shown position: its text from the control, the five
         // chains over their blocks, the record, read back.
@@ -184,7 +190,9 @@ void BM_Boden(benchmark::State& state)
         // Loading the next.
         n = n >= 20 + kSchritte ? 21 : n + 1;
         laden();
+        erreicht.insert(n);
     }
+    state.counters["work_positions"] = double(erreicht.size());
     core::DB_Close(ch, false);
     core::DB_Close(f, false);
 }
@@ -213,6 +221,7 @@ void BM_VorlageGrid(benchmark::State& state)
         w.Form_Open();
         benchmark::DoNotOptimize(w.SSV.MaxRows());
         state.PauseTiming();
+        state.counters["work_rows"] = w.SSV.MaxRows();
         forms::Unload(w);
         state.ResumeTiming();
     }
@@ -272,6 +281,7 @@ void BM_GridAusSpeicher(benchmark::State& state)
         }
         ss.setReDraw(true);
         benchmark::DoNotOptimize(ss.MaxRows());
+        state.counters["work_rows"] = ss.MaxRows();
     }
 }
 BENCHMARK(BM_GridAusSpeicher)->Unit(benchmark::kMillisecond);

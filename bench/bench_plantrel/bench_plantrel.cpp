@@ -90,6 +90,7 @@ void BM_RecalcBeziehungen(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(m.RecalcBeziehungen(0));
     state.counters["links"] = double(m.links().size());
+    state.counters["work_links"] = double(m.links().size());
 }
 BENCHMARK(BM_RecalcBeziehungen)->Unit(benchmark::kMillisecond);
 
@@ -121,7 +122,9 @@ void BM_TopologicalBound(benchmark::State& state)
     const Net& n = net();
     const std::size_t bars = std::size_t(kBars);
     std::vector<std::int32_t> start(bars), end(bars);
+    std::size_t gefolgt = 0;  // the links the pass followed
     for (auto _ : state) {
+        gefolgt = 0;
         for (std::size_t i = 0; i < bars; ++i) {
             start[i] = n.start[i];
             end[i] = start[i] + n.length[i] - 1;
@@ -150,6 +153,7 @@ void BM_TopologicalBound(benchmark::State& state)
             for (auto k = first[u]; k < first[u + 1]; ++k) {
                 const auto e = std::size_t(edge[std::size_t(k)]);
                 const auto s = std::size_t(n.succ[e]);
+                ++gefolgt;
                 std::int32_t cand;
                 switch (n.type[e]) {
                 case 2: cand = start[u] + n.lag[e]; break;
@@ -165,6 +169,7 @@ void BM_TopologicalBound(benchmark::State& state)
         benchmark::DoNotOptimize(start.data());
         benchmark::ClobberMemory();
     }
+    state.counters["work_links"] = double(gefolgt);
 }
 BENCHMARK(BM_TopologicalBound)->Unit(benchmark::kMillisecond);
 

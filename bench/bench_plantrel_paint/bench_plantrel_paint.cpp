@@ -92,6 +92,7 @@ void BM_ChartScreen(benchmark::State& state)
         benchmark::DoNotOptimize(window.pixel(1, 1));
     }
     state.counters["visible_bars"] = double(c.visibleBars.size());
+    state.counters["work_pixels"] = double(window.width()) * window.height();
 }
 
 void BM_QPainterRectangles(benchmark::State& state)
@@ -107,6 +108,7 @@ void BM_QPainterRectangles(benchmark::State& state)
         benchmark::DoNotOptimize(image.pixel(1, 1));
     }
     state.counters["visible_bars"] = double(c.visibleBars.size());
+    state.counters["work_pixels"] = double(image.width()) * image.height();
 }
 
 BENCHMARK(BM_ChartScreen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);

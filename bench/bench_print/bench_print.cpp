@@ -1,6 +1,7 @@
 // 100 pages of a plan-like list (header, legend band, 40 ruled rows, footer)
 // built invisibly through PrevoraCls and saved as PDF, and the same content
 // as a flat ODF text converted by LibreOffice in the same run.
+#include "bench/PdfSeiten.h"
 #include "platform/preview/PreviewControl.h"
 #include "platform/print/Printers.h"
 #include "printserver/PrevoraBas.h"
@@ -91,6 +92,7 @@ void BM_PrevoraPdf(benchmark::State& state)
         p->Quit();
     }
     state.counters["bytes"] = static_cast<double>(fs::file_size(pdf));
+    state.counters["work_pages"] = benchwork::pdfSeiten(pdf);
 }
 BENCHMARK(BM_PrevoraPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -135,6 +137,7 @@ void BM_LibreOfficePdf(benchmark::State& state)
             break;
         }
     }
+    state.counters["work_pages"] = benchwork::pdfSeiten((workDir() / "liste.pdf").string());
 }
 BENCHMARK(BM_LibreOfficePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -9,15 +9,18 @@
 // measures before showing it (what fonts cost: the empty window loads none
 // before its first expose), and linked against the suite's libraries, which
 // it loads but never calls, and as both at once: the peer that does what
-// a program must at least do before its first window. Prints the medians
-// of the rounds in milliseconds and each program's ratios to the bare
-// window and to that peer.
-//   bench_programmstart [rounds] [program folder]
-// (default 7 rounds; the programs of another build's bin folder, measured
-// beside this build's bare window, give the figures of that build)
+// a program must at least do before its first window. Each row is one
+// program's first or second start (BM_Start/<program>/<0 first, 1 second>);
+// each iteration one round in a fresh home, whose two starts serve both
+// rows of the program. BENCH_PROGRAM_FOLDER names another build's bin
+// folder, whose programs are then measured beside this build's bare window.
 #include "bench/BenchTiming.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -132,54 +135,80 @@ bool einrichten(const fs::path& home, const std::string& bin)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+const std::vector<Programm>& programme()
+{
+    static const std::vector<Programm> p = [] {
+        const std::string eigen = BIN_FOLDER;
+        const char* anderer = std::getenv("BENCH_PROGRAM_FOLDER");
+        const std::string bin = anderer && *anderer ? anderer : eigen;
+        return std::vector<Programm>{
+            {"nacktes Fenster", eigen + "/bench_nacktes_fenster", {}},
+            {"nacktes Fenster mit Text", eigen + "/bench_fenster_mit_text", {}},
+            {"nacktes Fenster + Bibliotheken", eigen + "/bench_nacktes_fenster_gebunden", {}},
+            {"Fenster mit Text + Bibliotheken", eigen + "/bench_fenster_mit_text_gebunden", {}},
+            {"Korvane", bin + "/Korvane", {}},
+            {"Diagvel", bin + "/Diagvel", {}},
+            {"Novalink", bin + "/Novalink", {}},
+        };
+    }();
+    return p;
+}
+
+std::string programmOrdner()
+{
+    const char* anderer = std::getenv("BENCH_PROGRAM_FOLDER");
+    return anderer && *anderer ? anderer : BIN_FOLDER;
+}
+
+// The k-th round of program i: its first and second start (ms), made when
+// a row first asks for it; nullopt when a start failed.
+std::optional<std::pair<double, double>> runde(std::size_t i, std::size_t k)
+{
+    static benchtiming::Folder tmp{fs::temp_directory_path() / ("programmstart." + std::to_string(::getpid()))};
+    static std::map<std::size_t, std::vector<std::pair<double, double>>> runden;
+    auto& r = runden[i];
+    while (r.size() <= k) {
+        const fs::path home = tmp.path / (std::to_string(r.size()) + "-" + std::to_string(i));
+        if (!einrichten(home, programmOrdner())) {
+            std::fprintf(stderr, "KorvaneEinrichten failed\n");
+            return std::nullopt;
+        }
+        const double a = einStart(programme()[i], home);
+        const double b = einStart(programme()[i], home);
+        if (a < 0 || b < 0) {
+            std::fprintf(stderr, "%s showed no window within 30 s\n", programme()[i].name);
+            return std::nullopt;
+        }
+        r.emplace_back(a, b);
+    }
+    return r[k];
+}
+
+void BM_Start(benchmark::State& state)
+{
+    const auto i = std::size_t(state.range(0));
+    const bool zweiter = state.range(1) == 1;
+    static std::map<std::pair<std::size_t, bool>, std::size_t> genommen;
+    std::size_t& k = genommen[{i, zweiter}];
+    state.SetLabel(programme()[i].name);
+    double fenster = 0;
+    for (auto _ : state) {
+        const auto t = runde(i, k++);
+        if (!t) {
+            state.SkipWithError("no window");
+            return;
+        }
+        state.SetIterationTime((zweiter ? t->second : t->first) / 1000);
+        fenster = 1;  // the probe saw the first window
+    }
+    state.counters["work_windows"] = fenster;
+}
+BENCHMARK(BM_Start)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-int main(int argc, char** argv)
-{
-    const int runden = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const std::string eigen = BIN_FOLDER;
-    const std::string bin = argc > 2 ? argv[2] : eigen;
-    const std::vector<Programm> programme{
-        {"nacktes Fenster", eigen + "/bench_nacktes_fenster", {}},
-        {"nacktes Fenster mit Text", eigen + "/bench_fenster_mit_text", {}},
-        {"nacktes Fenster + Bibliotheken", eigen + "/bench_nacktes_fenster_gebunden", {}},
-        {"Fenster mit Text + Bibliotheken", eigen + "/bench_fenster_mit_text_gebunden", {}},
-        {"Korvane", bin + "/Korvane", {}},
-        {"Diagvel", bin + "/Diagvel", {}},
-        {"Novalink", bin + "/Novalink", {}},
-    };
-    benchtiming::Folder tmp{fs::temp_directory_path() / ("programmstart." + std::to_string(::getpid()))};
-    std::vector<std::vector<double>> erst(programme.size()), zweit(programme.size());
-    for (int r = 0; r < runden; ++r) {
-        for (std::size_t i = 0; i < programme.size(); ++i) {
-            const fs::path home = tmp.path / (std::to_string(r) + "-" + std::to_string(i));
-            if (!einrichten(home, bin)) {
-                std::fprintf(stderr, "KorvaneEinrichten failed\n");
-                return 1;
-            }
-            const double a = einStart(programme[i], home);
-            const double b = einStart(programme[i], home);
-            if (a < 0 || b < 0) {
-                std::fprintf(stderr, "%s showed no window within 30 s\n", programme[i].name);
-                return 1;
-            }
-            erst[i].push_back(a);
-            zweit[i].push_back(b);
-        }
-    }
-    // x: the bare window; p: the window with its text and the libraries.
-    constexpr std::size_t kPeer = 3;
-    const double bareFirst = benchtiming::median(erst[0]), bareSecond = benchtiming::median(zweit[0]);
-    const double peerFirst = benchtiming::median(erst[kPeer]), peerSecond = benchtiming::median(zweit[kPeer]);
-    std::printf("start until the first window is shown, offscreen, medians of %d rounds (ms)\n", runden);
-    std::printf("programs of %s\n", bin.c_str());
-    std::printf("x: %s; p: %s\n", programme[0].name, programme[kPeer].name);
-    std::printf("%-32s %9s %9s %9s %9s %9s %9s\n", "", "first", "second", "first/x", "second/x", "first/p",
-                "second/p");
-    for (std::size_t i = 0; i < programme.size(); ++i) {
-        const double a = benchtiming::median(erst[i]), b = benchtiming::median(zweit[i]);
-        std::printf("%-32s %9.1f %9.1f %9.2f %9.2f %9.2f %9.2f\n", programme[i].name, a, b, a / bareFirst,
-                    b / bareSecond, a / peerFirst, b / peerSecond);
-    }
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -143,7 +143,8 @@ void BM_DB_Seek(benchmark::State& state)
         core::DB_Seek(key, e.last, core::SatzartPSG, e.ch, pos, f, false);
         found += f;
     }
-    state.counters["found"] = double(found) / double(state.iterations());
+    state.counters["work_found"] = double(found) / double(state.iterations());
+    state.counters["work_records"] = double(n);
 }
 
 void BM_SQLite_Lookup(benchmark::State& state)
@@ -165,7 +166,8 @@ void BM_SQLite_Lookup(benchmark::State& state)
     }
     sqlite3_finalize(q);
     sqlite3_close(db);
-    state.counters["found"] = double(found) / double(state.iterations());
+    state.counters["work_found"] = double(found) / double(state.iterations());
+    state.counters["work_records"] = double(n);
 }
 
 // ---- keyed insert and delete ------------------------------------------------------
@@ -175,12 +177,16 @@ void BM_DB_AddNew(benchmark::State& state)
     int64_t n = state.range(0);
     Engine e(makePsg(n, "add"));
     std::mt19937_64 rng(2);
+    int64_t added = 0;
     for (auto _ : state) {
         std::string key = key10(2 * int64_t(rng() % uint64_t(n)) + 1);  // odd: new
         int32_t pos = 0;
         bool done = false;
         core::DB_AddNew(e.path, key, core::SatzartPSG, e.ch, e.last, pos, done);
+        added += done;
     }
+    state.counters["work_added"] = double(added) / double(state.iterations());
+    state.counters["work_records"] = double(n);
 }
 
 void BM_SQLite_Insert(benchmark::State& state)
@@ -190,12 +196,16 @@ void BM_SQLite_Insert(benchmark::State& state)
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO t VALUES(?, zeroblob(246))", -1, &ins, nullptr);
     std::mt19937_64 rng(2);
+    int64_t added = 0;
     for (auto _ : state) {
         std::string key = key10(2 * int64_t(rng() % uint64_t(n)) + 1);
         sqlite3_bind_text(ins, 1, key.c_str(), 10, SQLITE_TRANSIENT);
         sqlite3_step(ins);
+        added += sqlite3_changes(db);
         sqlite3_reset(ins);
     }
+    state.counters["work_added"] = double(added) / double(state.iterations());
+    state.counters["work_records"] = double(n);
     sqlite3_finalize(ins);
     sqlite3_close(db);
 }
@@ -205,12 +215,18 @@ void BM_DB_Delete(benchmark::State& state)
     int64_t n = state.range(0);
     Engine e(makePsg(n, "del"));
     std::mt19937_64 rng(3);
+    int64_t deleted = 0;
     for (auto _ : state) {
         int32_t last = 0;
         core::DB_GetLastSatzNr(last, e.ch);
         int32_t rec = 21 + int32_t(rng() % uint64_t(last - 20));
         core::DB_DeleteSatz(e.path, rec);
+        int32_t after = 0;
+        core::DB_GetLastSatzNr(after, e.ch);
+        deleted += last - after;
     }
+    state.counters["work_deleted"] = double(deleted) / double(state.iterations());
+    state.counters["work_records"] = double(n);
 }
 
 void BM_SQLite_Delete(benchmark::State& state)
@@ -219,13 +235,25 @@ void BM_SQLite_Delete(benchmark::State& state)
     sqlite3* db = makeDb(n, "delete");
     sqlite3_stmt* del = nullptr;
     sqlite3_prepare_v2(db, "DELETE FROM t WHERE k = ?", -1, &del, nullptr);
+    // As the engine deletes one of the records left each time: a key drawn
+    // among those not deleted yet.
+    std::vector<int64_t> left(static_cast<std::size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+        left[static_cast<std::size_t>(i)] = 2 * i;
     std::mt19937_64 rng(3);
+    int64_t deleted = 0;
     for (auto _ : state) {
-        std::string key = key10(2 * int64_t(rng() % uint64_t(n)));
+        const std::size_t i = std::size_t(rng() % left.size());
+        std::string key = key10(left[i]);
+        left[i] = left.back();
+        left.pop_back();
         sqlite3_bind_text(del, 1, key.c_str(), 10, SQLITE_TRANSIENT);
         sqlite3_step(del);
+        deleted += sqlite3_changes(db);
         sqlite3_reset(del);
     }
+    state.counters["work_deleted"] = double(deleted) / double(state.iterations());
+    state.counters["work_records"] = double(n);
     sqlite3_finalize(del);
     sqlite3_close(db);
 }
@@ -278,6 +306,7 @@ void BM_DB_ChainWrite(benchmark::State& state)
         core::DB_FolgeText(2, 117, "T", "", ch, last, blocks, t, 32);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    state.counters["work_bytes"] = double(text.size());
     core::DB_Close(ch, wo);
 }
 
@@ -292,13 +321,16 @@ void BM_DB_ChainRead(benchmark::State& state)
     std::string t = text;
     core::DB_FolgeText(2, 117, "T", "", ch, last, blocks, t, 32);
     int32_t anchor = blocks[1];
+    std::size_t got = 0;
     for (auto _ : state) {
         std::vector<int32_t> bl(2002, 0);
         bl[1] = anchor;
         std::string out;
         core::DB_FolgeText(1, 117, "T", "", ch, last, bl, out, 32);
         benchmark::DoNotOptimize(out);
+        got = out.size();
     }
+    state.counters["work_bytes"] = double(got);
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
     core::DB_Close(ch, wo);
 }
@@ -327,6 +359,7 @@ void BM_SQLite_TextWrite(benchmark::State& state)
         sqlite3_reset(ins);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    state.counters["work_bytes"] = double(text.size());
     sqlite3_finalize(ins);
     sqlite3_close(db);
 }
@@ -342,12 +375,15 @@ void BM_SQLite_TextRead(benchmark::State& state)
     sqlite3_finalize(ins);
     sqlite3_stmt* q = nullptr;
     sqlite3_prepare_v2(db, "SELECT t FROM x WHERE id = 1", -1, &q, nullptr);
+    std::size_t got = 0;
     for (auto _ : state) {
         sqlite3_step(q);
         std::string out(static_cast<const char*>(sqlite3_column_blob(q, 0)), std::size_t(sqlite3_column_bytes(q, 0)));
         benchmark::DoNotOptimize(out);
+        got = out.size();
         sqlite3_reset(q);
     }
+    state.counters["work_bytes"] = double(got);
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
     sqlite3_finalize(q);
     sqlite3_close(db);
@@ -435,6 +471,7 @@ void BM_DB_ShellSort(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
     state.counters["peak_MB"] = double(peak) / 1024.0;
     state.counters["maxrss_MB"] = double(maxrssKB(RUSAGE_SELF)) / 1024.0;
+    state.counters["work_bytes"] = double(std::filesystem::file_size(work));
     if (bytes >= 100000000)
         g_sortPeakKB = std::max(g_sortPeakKB, peak);
 }
@@ -471,6 +508,8 @@ void BM_GNU_Sort(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
     state.counters["peak_MB"] = double(peak) / 1024.0;
+    std::error_code ec;
+    state.counters["work_bytes"] = double(std::filesystem::file_size(lines + ".out", ec));
 }
 
 } // namespace
@@ -479,10 +518,12 @@ BENCHMARK(BM_DB_Seek)->Arg(1000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_SQLite_Lookup)->Arg(1000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_DB_AddNew)->Arg(1000)->Arg(100000)->Iterations(200);
 BENCHMARK(BM_DB_AddNew)->Arg(1000000)->Iterations(10);
-BENCHMARK(BM_SQLite_Insert)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(200);
+BENCHMARK(BM_SQLite_Insert)->Arg(1000)->Arg(100000)->Iterations(200);
+BENCHMARK(BM_SQLite_Insert)->Arg(1000000)->Iterations(10);
 BENCHMARK(BM_DB_Delete)->Arg(1000)->Arg(100000)->Iterations(200);
 BENCHMARK(BM_DB_Delete)->Arg(1000000)->Iterations(10);
-BENCHMARK(BM_SQLite_Delete)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(200);
+BENCHMARK(BM_SQLite_Delete)->Arg(1000)->Arg(100000)->Iterations(200);
+BENCHMARK(BM_SQLite_Delete)->Arg(1000000)->Iterations(10);
 BENCHMARK(BM_DB_MoveRecords)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DB_ChainWrite)->Arg(1024)->Arg(102400);
 BENCHMARK(BM_SQLite_TextWrite)->Arg(1024)->Arg(102400);
@@ -491,6 +532,7 @@ BENCHMARK(BM_SQLite_TextRead)->Arg(1024)->Arg(102400);
 BENCHMARK(BM_DB_ShellSort)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DB_ShellSort)->Arg(200000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Second argument 0: GNU sort with its defaults; 1: one thread, our memory.
+BENCHMARK(BM_GNU_Sort)->Args({1000000, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GNU_Sort)->Args({200000000, 0})->Args({200000000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

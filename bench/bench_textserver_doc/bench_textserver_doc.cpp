@@ -4,14 +4,17 @@
 //         the server given back (process start and end included)
 //   peer: soffice --headless --convert-to rtf of the file with a profile of
 //         its own, less the same conversion of an empty RTF (its start-up)
-// Each side runs five times, alternating; the medians and their ratio are
-// printed. The temporary folder goes on every way out of main.
+// One row each (BM_Textora, BM_LibreOfficeNet: manual time, the conversion
+// less its start-up); the work of both is the RTF file written. The
+// temporary folder goes when the run ends.
 #include "bench/BenchTiming.h"
 #include "platform/base/Error.h"
 #include "platform/base/Variant.h"
 #include "platform/com/Activation.h"
 #include "platform/files/Office.h"
 #include "textserver/TextoraProxy.h"
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,7 +33,6 @@ using base::Variant;
 using com::Value;
 
 using benchtiming::Folder;
-using benchtiming::median;
 using benchtiming::seconds;
 
 namespace {
@@ -39,7 +41,6 @@ constexpr int kPages = 200;
 constexpr int kLinesPerPage = 54; // paragraphs of one line each at 11 pt: 200 pages here
 constexpr int kTables = 20;
 constexpr int kFields = 200;
-constexpr int kRounds = 5;
 
 // The letter: a header and a footer, paragraphs of one line, every tenth
 // page a table of 5 rows and 4 columns, a date field every page.
@@ -83,62 +84,102 @@ void convert(const std::string& source, const fs::path& root, int round)
     files::convertWithOffice(job, {"LibreOffice fehlt", "LibreOffice hat nichts geschrieben", "zu langsam"}, "bench");
 }
 
-} // namespace
-
-int main()
-{
+struct Umgebung {
     Folder tmp{fs::temp_directory_path() / ("textserver_doc_bench." + std::to_string(::getpid()))};
-    fs::create_directories(tmp.path / "registry");
-    setenv("CUSTRA_REGISTRY_DIR", (tmp.path / "registry").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    com::registerLocalServer(textserver::kTextoraProgId, textserver::kTextoraClsid, TEXTORA_PROGRAM);
-    const std::string file = (tmp.path / "Brief.rtf").string();
-    const std::string empty = (tmp.path / "Leer.rtf").string();
-    std::ofstream(file, std::ios::binary) << letter();
-    std::ofstream(empty, std::ios::binary) << "{\\rtf1\\ansi\\par}\n";
-    const bool peer = !files::officeProgram().empty();
-    try {
-        if (peer)
-            convert(empty, tmp.path, -1); // the profile is made once, outside the measures
-        std::vector<double> ours, theirs, startUp;
-        std::int32_t pages = 0;
-        for (int round = 0; round < kRounds; ++round) {
-            ours.push_back(seconds([&] {
-                textserver::proxy::TextoraCls s;
-                s.let("UseDocTemplate", Value(Variant(false)));
-                s.let("ShowSaveChangesMsg", Value(Variant(false)));
-                s.method("NewDoc");
-                s.method("LoadDocument", {Value(Variant(file)), Value(Variant(std::int32_t{5})), Value(Variant(false))});
-                pages = base::CLng(s.get("PageCount"));
-                s.let("SelStart", Value(Variant(std::int32_t{1000})));
-                s.let("SelText", Value(Variant("Ein neuer Absatz mitten im Brief.\r\n")));
-                s.method("UpdateFieldValues");
-                for (const auto& [name, format] : {std::pair{"Brief.ZTD", 3}, std::pair{"Brief2.rtf", 5}}) {
-                    const Value saved = s.method("SaveDocument", {Value(Variant((tmp.path / name).string())),
-                                                                  Value(Variant(std::int32_t{format}))});
-                    if (base::CLng(saved.variant) != 1)
-                        throw base::RuntimeError(75, std::string("not saved: ") + name, "bench");
-                }
-            }));
-            if (peer) {
-                startUp.push_back(seconds([&] { convert(empty, tmp.path, 2 * round); }));
-                theirs.push_back(seconds([&] { convert(file, tmp.path, 2 * round + 1); }));
+    std::string file, empty;
+    bool peer = false;
+    int round = 0;
+    Umgebung()
+    {
+        fs::create_directories(tmp.path / "registry");
+        setenv("CUSTRA_REGISTRY_DIR", (tmp.path / "registry").c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        com::registerLocalServer(textserver::kTextoraProgId, textserver::kTextoraClsid, TEXTORA_PROGRAM);
+        file = (tmp.path / "Brief.rtf").string();
+        empty = (tmp.path / "Leer.rtf").string();
+        std::ofstream(file, std::ios::binary) << letter();
+        std::ofstream(empty, std::ios::binary) << "{\\rtf1\\ansi\\par}\n";
+        peer = !files::officeProgram().empty();
+    }
+};
+
+Umgebung& umgebung()
+{
+    static Umgebung u;
+    return u;
+}
+
+// The RTF files of folder that hold something.
+double rtfDateien(const fs::path& folder)
+{
+    double n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        n += e.path().extension() == ".rtf" && e.is_regular_file() && e.file_size() > 0;
+    return n;
+}
+
+// Start a Textora, load, lay out, edit, save as .ZTD and RTF, give it back.
+void BM_Textora(benchmark::State& state)
+{
+    Umgebung& u = umgebung();
+    std::int32_t pages = 0;
+    const fs::path aus = u.tmp.path / "ours";
+    fs::create_directories(aus);
+    for (auto _ : state) {
+        try {
+            textserver::proxy::TextoraCls s;
+            s.let("UseDocTemplate", Value(Variant(false)));
+            s.let("ShowSaveChangesMsg", Value(Variant(false)));
+            s.method("NewDoc");
+            s.method("LoadDocument", {Value(Variant(u.file)), Value(Variant(std::int32_t{5})), Value(Variant(false))});
+            pages = base::CLng(s.get("PageCount"));
+            s.let("SelStart", Value(Variant(std::int32_t{1000})));
+            s.let("SelText", Value(Variant("Ein neuer Absatz mitten im Brief.\r\n")));
+            s.method("UpdateFieldValues");
+            for (const auto& [name, format] : {std::pair{"Brief.ZTD", 3}, std::pair{"Brief2.rtf", 5}}) {
+                const Value saved = s.method("SaveDocument", {Value(Variant((aus / name).string())),
+                                                              Value(Variant(std::int32_t{format}))});
+                if (base::CLng(saved.variant) != 1)
+                    throw base::RuntimeError(75, std::string("not saved: ") + name, "bench");
             }
+        } catch (const base::RuntimeError& e) {
+            state.SkipWithError(e.description().c_str());
+            return;
         }
-        std::printf("letter: %d pages in the text server, %zu bytes of RTF\n", static_cast<int>(pages),
-                    static_cast<std::size_t>(fs::file_size(file)));
-        std::printf("ours (start, load, lay out, edit, save .ZTD and RTF): median %.3f s\n", median(ours));
-        if (peer) {
-            const double net = median(theirs) - median(startUp);
-            std::printf("LibreOffice --convert-to rtf: median %.3f s, start-up on an empty file %.3f s, net %.3f s\n",
-                        median(theirs), median(startUp), net);
-            std::printf("ratio ours / LibreOffice net: %.2f (goal at most 0.50)\n", median(ours) / net);
-        } else {
-            std::printf("LibreOffice is not installed: no peer\n");
+    }
+    state.counters["pages"] = pages;
+    state.counters["work_rtf_files"] = rtfDateien(aus);
+}
+
+void BM_LibreOfficeNet(benchmark::State& state)
+{
+    Umgebung& u = umgebung();
+    if (!u.peer) {
+        state.SkipWithError("LibreOffice is not installed");
+        return;
+    }
+    double written = 0;
+    try {
+        if (u.round == 0)
+            convert(u.empty, u.tmp.path, -1); // the profile is made once, outside the measures
+        for (auto _ : state) {
+            const int r = u.round++;
+            const double startUp = seconds([&] { convert(u.empty, u.tmp.path, 2 * r); });
+            const double all = seconds([&] { convert(u.file, u.tmp.path, 2 * r + 1); });
+            state.SetIterationTime(std::max(all - startUp, 1e-6));
+            written = rtfDateien(u.tmp.path / ("aus" + std::to_string(2 * r + 1)));
         }
     } catch (const base::RuntimeError& e) {
-        std::fprintf(stderr, "error %d: %s (%s)\n", e.number(), e.description().c_str(), e.context().c_str());
-        return 1;
+        state.SkipWithError(e.description().c_str());
+        return;
     }
-    return 0;
+    state.counters["work_rtf_files"] = written;
 }
+
+BENCHMARK(BM_Textora)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LibreOfficeNet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

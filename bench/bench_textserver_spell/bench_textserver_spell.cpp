@@ -2,7 +2,8 @@
 // general routines in RTF mode: the control's RTF written, every word
 // looked up, the file loaded back) against `hunspell -d de_AT -l` on the
 // same text as a plain file, each with its dictionary load, in the same
-// run. Prints the medians of five runs and their ratio.
+// run (BM_Editor, BM_Hunspell). The work of both: the words of the text
+// checked, as it stands after the check.
 #include "lang/YQ4AllgemCls.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/forms/TestBackend.h"
@@ -11,8 +12,12 @@
 #include "textserver/TextoraFrm.h"
 #include "textserver/TextoraSlots.h"
 
+#include <benchmark/benchmark.h>
+
+#include <iterator>
+#include <memory>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,16 +25,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // 200 pages of about 50 lines with 7 words each, all of them German words
 // the dictionary knows, so that nothing is asked or replaced.
@@ -53,52 +48,85 @@ std::string document()
     return text;
 }
 
+// Words as the gaps between them count them.
+double woerter(const std::string& text)
+{
+    double n = 0;
+    bool imWort = false;
+    for (char c : text) {
+        const bool trenner = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+        n += !trenner && !imWort;
+        imWort = !trenner;
+    }
+    return n;
+}
+
+struct Umgebung {
+    base::test::TempFolder tmp{"textora-spell-bench"};
+    std::unique_ptr<forms::TestBackend> ui;
+    textserver::TextoraFrm* f = nullptr;
+    std::string text, plain, peer;
+    Umgebung()
+    {
+        setenv("CUSTRA_REGISTRY_DIR", (tmp / "registry").c_str(), 1);
+        ui = std::make_unique<forms::TestBackend>();
+        auto server = textserver::TextoraCls::create();
+        com::Args a{{com::Value(base::Variant(false)), false}};
+        server->invoke(textserver::slotId("UseDocTemplate", textserver::SlotKind::Let), com::InvokeKind::PropertyLet, a);
+        f = &textserver::Editor();
+        textserver::TextoraAllgem().setTempPfad(tmp.path() + "/");
+        text = document();
+        plain = tmp / "dokument.txt";
+        std::ofstream(plain, std::ios::binary) << text;
+        peer = "hunspell -d de_AT -l '" + plain + "' > '" + (tmp / "fehler.txt") + "'";
+    }
+    ~Umgebung()
+    {
+        textserver::Module().ShowSaveChangesMsg = false;
+        forms::Unload(*f);
+        textserver::Module().ServerObject.reset();
+    }
+};
+
+Umgebung& umgebung()
+{
+    static Umgebung u;
+    return u;
+}
+
+void BM_Editor(benchmark::State& state)
+{
+    Umgebung& u = umgebung();
+    for (auto _ : state) {
+        state.PauseTiming();
+        u.f->TXTextControl.setText(u.text);
+        u.ui->answerMsgBox(forms::vbOK, "abgeschlossen");
+        state.ResumeTiming();
+        u.f->DocCheckSpelling();
+    }
+    state.counters["work_words"] = woerter(u.f->TXTextControl.text());
+}
+
+void BM_Hunspell(benchmark::State& state)
+{
+    Umgebung& u = umgebung();
+    for (auto _ : state)
+        if (std::system(u.peer.c_str()) != 0) {
+            state.SkipWithError("hunspell failed (is the package hunspell installed?)");
+            return;
+        }
+    // Every word known: hunspell lists none.
+    std::ifstream misses(u.tmp / "fehler.txt");
+    std::string miss;
+    if (std::getline(misses, miss))
+        state.SkipWithError(("hunspell does not know " + miss).c_str());
+    std::ifstream in(u.plain, std::ios::binary);
+    state.counters["work_words"] = woerter(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+BENCHMARK(BM_Editor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Hunspell)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
-int main()
-{
-    base::test::TempFolder tmp{"textora-spell-bench"};
-    setenv("CUSTRA_REGISTRY_DIR", (tmp / "registry").c_str(), 1);
-    forms::TestBackend ui;
-    auto server = textserver::TextoraCls::create();
-    com::Args a{{com::Value(base::Variant(false)), false}};
-    server->invoke(textserver::slotId("UseDocTemplate", textserver::SlotKind::Let), com::InvokeKind::PropertyLet, a);
-    textserver::TextoraFrm& f = textserver::Editor();
-    textserver::TextoraAllgem().setTempPfad(tmp.path() + "/");
-    const std::string text = document();
-    const std::string plain = tmp / "dokument.txt";
-    std::ofstream(plain, std::ios::binary) << text;
-    const std::string peer = "hunspell -d de_AT -l '" + plain + "' > '" + (tmp / "fehler.txt") + "'";
-
-    std::vector<double> editor, hunspell;
-    for (int run = 0; run < 5; ++run) {
-        f.TXTextControl.setText(text);
-        ui.answerMsgBox(forms::vbOK, "abgeschlossen");
-        const auto t0 = Clock::now();
-        f.DocCheckSpelling();
-        editor.push_back(ms(Clock::now() - t0));
-        if (f.TXTextControl.text() != text) {
-            std::fprintf(stderr, "the check changed the text\n");
-            return 1;
-        }
-        const auto t1 = Clock::now();
-        if (std::system(peer.c_str()) != 0) {
-            std::fprintf(stderr, "hunspell failed (is the package hunspell installed?)\n");
-            return 1;
-        }
-        hunspell.push_back(ms(Clock::now() - t1));
-        std::ifstream misses(tmp / "fehler.txt");
-        std::string miss;
-        if (std::getline(misses, miss)) {
-            std::fprintf(stderr, "hunspell does not know \"%s\"\n", miss.c_str());
-            return 1;
-        }
-    }
-    const double e = median(editor), h = median(hunspell);
-    std::printf("words %zu\neditor %.1f ms\nhunspell %.1f ms\nratio %.2f\n",
-                static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ') + 10000), e, h, e / h);
-    textserver::Module().ShowSaveChangesMsg = false;
-    forms::Unload(f);
-    textserver::Module().ServerObject.reset();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -109,6 +109,8 @@ void BM_NovalinkDownloadCheckInstall(benchmark::State& state)
             state.SkipWithError("the run failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+    std::error_code ec;
+    state.counters["work_bytes"] = double(std::filesystem::file_size(s.dir + "/prog/PAKET.BIN", ec));
 }
 
 void BM_CurlThenSha256sum(benchmark::State& state)
@@ -121,6 +123,8 @@ void BM_CurlThenSha256sum(benchmark::State& state)
             state.SkipWithError("curl or sha256sum failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+    std::error_code ec;
+    state.counters["work_bytes"] = double(std::filesystem::file_size(s.dir + "/curl.bin", ec));
 }
 
 BENCHMARK(BM_NovalinkDownloadCheckInstall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -69,6 +69,7 @@ void BM_LoadLayoutInsertSave(benchmark::State& state)
 {
     Fixture& f = fixture();
     int pages = 0;
+    double written = 0;
     for (auto _ : state) {
         wordproc::Document doc;
         wordproc::RtfError err;
@@ -84,8 +85,11 @@ void BM_LoadLayoutInsertSave(benchmark::State& state)
         layout.update();
         const std::string out = wordproc::writeRtf(doc);
         benchmark::DoNotOptimize(out.data());
+        written = !out.empty();
     }
     state.counters["pages"] = pages;
+    // The RTF documents written: the work, as the peer's.
+    state.counters["work_rtf_files"] = written;
     state.counters["bytes"] = static_cast<double>(f.rtf.size());
 }
 BENCHMARK(BM_LoadLayoutInsertSave)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -160,6 +164,8 @@ void BM_LibreOfficeConvertMinusStartup(benchmark::State& state)
         state.SetIterationTime(std::max(0.0, whole - startup));
         state.counters["startup_s"] = startup;
     }
+    std::error_code ec;
+    state.counters["work_rtf_files"] = fs::file_size(folder / "out" / "big.rtf", ec) > 0 && !ec;
     fs::remove_all(folder);
 }
 BENCHMARK(BM_LibreOfficeConvertMinusStartup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
