@@ -1,10 +1,12 @@
 // The schedule plan of 1,000 positions, every text column filled from the
 // block file and three common blocks below, drawn into the plan metafile
-// (the generation of the schedule print), then printed tiled over 10 x 10
-// sheets into a 100-page PDF through the print server. The peer in the same
+// (the generation of the schedule print), then printed tiled over at most
+// 10 x 10 sheets into a PDF through the print server. The peer in the same
 // run: Qt's QPicture records the same drawing (the metafile played into a
-// Qt canvas on a QPicture) and replays it, clipped and moved per sheet, into
-// a 100-page QPdfWriter document.
+// Qt canvas on a QPicture) and replays it into a QPdfWriter document at the
+// print's resolution, on the sheets the tiling prints (printing::Kacheln),
+// each replay moved and clipped to its sheet's net area and band, as a
+// user's program would print it. The work of both: the PDF's pages.
 // SCHEDULE_PRINT_BENCH_KEEP=folder keeps the metafile and the PDFs for
 // comparing them.
 #include "controls/metavue/MetavueCtrl.h"
@@ -32,6 +34,8 @@
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
+
+#include "bench/PdfSeiten.h"
 
 #include <clocale>
 #include <QGuiApplication>
@@ -216,6 +220,44 @@ Fixture& fixture()
     return f;
 }
 
+// The page of the tiled print as the print server sets it up for the
+// metafile (its net area and where it stands, 1/10 mm), learnt from one
+// print of it.
+struct Seite {
+    std::int32_t links = 0, oben = 0, breite = 0, hoehe = 0;
+    double Wm = 0, Hm = 0;  // the picture as the viewer measures it
+};
+
+void kachelnDrucken(Fixture& f, prevora::PrevoraCls& pp, const std::string& pdf)
+{
+    metavue::CMetavueCtrl viewer;
+    printing::WMF_Drucken(viewer, f.emf, "Bauzeitplan", -1, kBlaetter, kBlaetter, "Q", {}, pp, 100, 0, 100, 100);
+    pp.SaveDocument(pdf, prevora::DOCTYPE_PDF);
+}
+
+const Seite& seite()
+{
+    static const Seite s = [] {
+        Fixture& f = fixture();
+        if (!fs::exists(f.emf))
+            f.erzeugen();
+        Seite x;
+        metavue::CMetavueCtrl viewer;
+        x.Wm = viewer.GetEMFWidth(f.emf);
+        x.Hm = viewer.GetEMFHeight(f.emf);
+        auto pp = prevora::PrevoraCls::create();
+        kachelnDrucken(f, *pp, (f.plan.dir / "geometrie.pdf").string());
+        x.links = pp->LinkerRand();
+        x.oben = pp->ObererRand();
+        x.breite = pp->NettoDruckBreite();
+        x.hoehe = pp->NettoDruckHöhe();
+        pp->Quit();
+        prevora::PreviewCtl().killDoc();
+        return x;
+    }();
+    return s;
+}
+
 void BM_MetafileGeneration(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -233,19 +275,17 @@ void BM_TiledPdf(benchmark::State& state)
     Fixture& f = fixture();
     if (!fs::exists(f.emf))
         f.erzeugen();
-    metavue::CMetavueCtrl viewer;
     const std::string pdf = (f.plan.dir / "kacheln.pdf").string();
     int seiten = 0;
     for (auto _ : state) {
         auto pp = prevora::PrevoraCls::create();
-        printing::WMF_Drucken(viewer, f.emf, "Bauzeitplan", -1, kBlaetter, kBlaetter, "Q", {}, *pp, 100, 0, 100,
-                              100);
-        pp->SaveDocument(pdf, prevora::DOCTYPE_PDF);
+        kachelnDrucken(f, *pp, pdf);
         seiten = static_cast<int>(prevora::PreviewCtl().pages().size());
         pp->Quit();
         prevora::PreviewCtl().killDoc();
     }
     state.counters["pages"] = seiten;
+    state.counters["work_pages"] = benchwork::pdfSeiten(pdf);
     gfx::Metafile::setSkipHidden(true);
 }
 
@@ -279,42 +319,44 @@ void BM_QtPictureTiledPdf(benchmark::State& state)
     Fixture& f = fixture();
     if (!fs::exists(f.emf))
         f.erzeugen();
+    const Seite& g = seite();
+    const printing::Kachelung k = printing::Kacheln(g.Wm, g.Hm, g.breite, g.hoehe, kBlaetter, kBlaetter, {});
     const QPicture bild = aufnehmen(gfx::Metafile::load(f.emf));
     const QRect r = bild.boundingRect();
     const std::string pdf = (f.plan.dir / "qt-kacheln.pdf").string();
-    int seiten = 0;
+    const int dpi = print::JobSettings{}.dpi;  // the print server's PDF resolution
+    const double px = dpi / 254.0;            // pixels per 1/10 mm
     for (auto _ : state) {
         QPdfWriter writer(QString::fromStdString(pdf));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+        writer.setResolution(dpi);
         QPainter p(&writer);
-        const double mm = 600 / 25.4;
-        const double bw = 277 * mm, bh = 190 * mm;  // one sheet's net area
-        const double faktor = std::min(bw * kBlaetter / r.width(), bh * kBlaetter / r.height());
-        seiten = 0;
-        for (int zeile = 0; zeile < kBlaetter; ++zeile)
-            for (int spalte = 0; spalte < kBlaetter; ++spalte) {
-                if (seiten++ > 0)
-                    writer.newPage();
-                p.save();
-                p.translate(10 * mm, 10 * mm);
-                p.setClipRect(QRectF(0, 0, bw, bh));
-                p.translate(-spalte * bw, -zeile * bh);
-                p.scale(faktor, faktor);
-                p.translate(-r.left(), -r.top());
-                p.drawPicture(0, 0, bild);
-                p.restore();
-            }
+        bool erste = true;
+        for (const printing::Blatt& b : k.blaetter) {
+            if (!erste)
+                writer.newPage();
+            erste = false;
+            p.save();
+            p.translate(g.links * px, g.oben * px);
+            p.setClipRect(QRectF(0, 0, g.breite * px, b.hoehe * px));
+            p.translate(b.x * px, b.y * px);
+            p.scale(g.Wm * k.massstab * px / r.width(), g.Hm * k.massstab * px / r.height());
+            p.translate(-r.left(), -r.top());
+            p.drawPicture(0, 0, bild);
+            p.restore();
+        }
         p.end();
     }
-    state.counters["pages"] = seiten;
+    state.counters["pages"] = double(k.blaetter.size());
+    state.counters["work_pages"] = benchwork::pdfSeiten(pdf);
 }
 
 BENCHMARK(BM_MetafileGeneration)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QtPictureRecording)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TiledPdf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QtPictureTiledPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+// One print a run: the peer's replay of the whole picture on each of its
+// sheets takes some twenty seconds.
+BENCHMARK(BM_TiledPdf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QtPictureTiledPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -397,61 +397,33 @@ void WMF_Drucken(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, 
         PPRef.EndDoc();
         return;
     }
-    // The bands down: on row lines when the picture names them.
-    std::vector<double> baender;
-    if (Zeilengrenzen.size() >= 2 && SeitenHoch > 1 && !Faktor) {
-        std::vector<double> g;
-        const double oben = emf.header().bounds.top;
-        for (std::size_t i = 1; i < Zeilengrenzen.size(); ++i)
-            g.push_back(Zeilengrenzen[i] - oben);
-        baender = Seitenbaender(Hm, g, SeitenHoch);
-    }
-    double s = 0;
-    if (Faktor) {
-        s = *Faktor;
-    } else if (!baender.empty()) {
-        s = std::min(SeitenBreit * static_cast<double>(W) / Wm, H / hoechstes(baender));
-    } else {
-        s = std::min(SeitenBreit * static_cast<double>(W) / Wm, SeitenHoch * static_cast<double>(H) / Hm);
-    }
-    if (baender.empty()) {
-        // Equal slices of the net height, as many as the picture reaches.
-        const int n = std::clamp(static_cast<int>(std::ceil(Hm * s / H - 1e-6)), 1, SeitenHoch);
-        for (int r = 0; r <= n; ++r)
-            baender.push_back(std::min(Hm, r * H / s));
-    }
-    const int breit = std::clamp(static_cast<int>(std::ceil(Wm * s / W - 1e-6)), 1, SeitenBreit);
-    const int hoch = static_cast<int>(baender.size()) - 1;
-
-    for (int r = 1; r <= hoch; ++r) {
-        for (int c = 1; c <= breit; ++c) {
-            forms::DoEvents();
-            // After a cancel the remaining sheets are skipped; the loops
-            // run out and the document is still closed.
-            if (PPRef.Abgebrochen())
-                continue;
-            std::int32_t X1 = -(c - 1) * W;
-            std::int32_t Y1 = -roundInt(baender[static_cast<std::size_t>(r - 1)] * s);
-            std::int32_t X2 = X1 + roundInt(Wm * s);
-            std::int32_t Y2 = Y1 + roundInt(Hm * s);
-            PPRef.IntersectNettoDruckbereich();
-            // A sheet that ends on a row line shows its band only: the rows
-            // below are the next sheet's. (Across, the net area clips.)
-            if (r < hoch && baender[static_cast<std::size_t>(r)] < Hm) {
-                std::int32_t bx1 = -W, by1 = 0, bx2 = 2 * W;
-                std::int32_t by2 = std::min(H, roundInt((baender[static_cast<std::size_t>(r)] -
-                                                         baender[static_cast<std::size_t>(r - 1)]) * s));
-                PPRef.BereichToPage(bx1, by1, bx2, by2, DRUCK_BEREICH_NORMAL);
-                if (gfx::Canvas* cv = PreviewCtl().canvas())
-                    cv->intersectClipRect(bx1, by1, bx2, by2);
-            }
-            PPRef.PlayEnhancedMetaFile(emf, X1, Y1, X2, Y2, DRUCK_BEREICH_NORMAL);
-            PPRef.Style(bsSolid, psSolid, 2);
-            for (const Schnittmarke& m : Schnittmarken(r, c, breit, hoch, W, H))
-                PPRef.DrawLine(m.x1, m.y1, m.x2, m.y2, DRUCK_BEREICH_NORMAL);
-            if (!(r == hoch && c == breit))
-                PPRef.NewPage(TYPE_NORMAL, false);
+    // The sheets, row by row; the band of a sheet that ends on a row line.
+    const Kachelung k = Kacheln(Wm, Hm, W, H, SeitenBreit, SeitenHoch, Faktor, Zeilengrenzen, emf.header().bounds.top);
+    const double s = k.massstab;
+    const int hoch = k.blaetter.empty() ? 0 : k.blaetter.back().r;
+    const int breit = k.blaetter.empty() ? 0 : k.blaetter.back().c;
+    for (const Blatt& b : k.blaetter) {
+        forms::DoEvents();
+        // After a cancel the remaining sheets are skipped; the loop runs
+        // out and the document is still closed.
+        if (PPRef.Abgebrochen())
+            continue;
+        std::int32_t X1 = b.x, Y1 = b.y, X2 = X1 + roundInt(Wm * s), Y2 = Y1 + roundInt(Hm * s);
+        PPRef.IntersectNettoDruckbereich();
+        // A sheet that ends on a row line shows its band only: the rows
+        // below are the next sheet's. (Across, the net area clips.)
+        if (b.band) {
+            std::int32_t bx1 = -W, by1 = 0, bx2 = 2 * W, by2 = b.hoehe;
+            PPRef.BereichToPage(bx1, by1, bx2, by2, DRUCK_BEREICH_NORMAL);
+            if (gfx::Canvas* cv = PreviewCtl().canvas())
+                cv->intersectClipRect(bx1, by1, bx2, by2);
         }
+        PPRef.PlayEnhancedMetaFile(emf, X1, Y1, X2, Y2, DRUCK_BEREICH_NORMAL);
+        PPRef.Style(bsSolid, psSolid, 2);
+        for (const Schnittmarke& m : Schnittmarken(b.r, b.c, breit, hoch, W, H))
+            PPRef.DrawLine(m.x1, m.y1, m.x2, m.y2, DRUCK_BEREICH_NORMAL);
+        if (!(b.r == hoch && b.c == breit))
+            PPRef.NewPage(TYPE_NORMAL, false);
     }
     PPRef.EndDoc();
 }
@@ -477,6 +449,50 @@ std::vector<double> Seitenbaender(double Hm, const std::vector<double>& grenzen,
             best = std::move(alle);
     }
     return best;
+}
+
+Kachelung Kacheln(double Wm, double Hm, std::int32_t W, std::int32_t H, int SeitenBreit, int SeitenHoch,
+                  std::optional<double> Faktor, const std::vector<std::int32_t>& Zeilengrenzen, double oben)
+{
+    SeitenBreit = std::max(SeitenBreit, 1);
+    SeitenHoch = std::max(SeitenHoch, 1);
+    Kachelung k;
+    if (Wm <= 0 || Hm <= 0 || W <= 0 || H <= 0)
+        return k;
+    // The bands down: on row lines when the picture names them.
+    std::vector<double> baender;
+    if (Zeilengrenzen.size() >= 2 && SeitenHoch > 1 && !Faktor) {
+        std::vector<double> g;
+        for (std::size_t i = 1; i < Zeilengrenzen.size(); ++i)
+            g.push_back(Zeilengrenzen[i] - oben);
+        baender = Seitenbaender(Hm, g, SeitenHoch);
+    }
+    double& s = k.massstab;
+    if (Faktor)
+        s = *Faktor;
+    else if (!baender.empty())
+        s = std::min(SeitenBreit * static_cast<double>(W) / Wm, H / hoechstes(baender));
+    else
+        s = std::min(SeitenBreit * static_cast<double>(W) / Wm, SeitenHoch * static_cast<double>(H) / Hm);
+    if (baender.empty()) {
+        // Equal slices of the net height, as many as the picture reaches.
+        const int n = std::clamp(static_cast<int>(std::ceil(Hm * s / H - 1e-6)), 1, SeitenHoch);
+        for (int r = 0; r <= n; ++r)
+            baender.push_back(std::min(Hm, r * H / s));
+    }
+    const int breit = std::clamp(static_cast<int>(std::ceil(Wm * s / W - 1e-6)), 1, SeitenBreit);
+    const int hoch = static_cast<int>(baender.size()) - 1;
+    for (int r = 1; r <= hoch; ++r)
+        for (int c = 1; c <= breit; ++c) {
+            Blatt b{r, c, -(c - 1) * W, -roundInt(baender[static_cast<std::size_t>(r - 1)] * s), H, false};
+            if (r < hoch && baender[static_cast<std::size_t>(r)] < Hm) {
+                b.band = true;
+                b.hoehe = std::min(H, roundInt((baender[static_cast<std::size_t>(r)] -
+                                                baender[static_cast<std::size_t>(r - 1)]) * s));
+            }
+            k.blaetter.push_back(b);
+        }
+    return k;
 }
 
 // ---------------------------------------------------------------- export

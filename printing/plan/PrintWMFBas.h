@@ -101,6 +101,27 @@ void WMF_Drucken(const metavue::CMetavueCtrl& Viewer, const std::string& Datei, 
 // can be. Without row lines: one band.
 std::vector<double> Seitenbaender(double Hm, const std::vector<double>& grenzen, int seiten);
 
+// The sheets WMF_Drucken prints over a grid of SeitenBreit x SeitenHoch
+// (not the print one sheet wide set by rows): for a picture of Wm x Hm on a
+// net area of W x H, with Faktor and Zeilengrenzen as there (oben: the
+// picture's top in the units of Zeilengrenzen), the scale (net units per
+// picture unit) and, row by row, each sheet's place in the grid (from 1),
+// the picture's top left relative to the sheet's net area and the height
+// of the net area it shows: all of it, or the band of a sheet that ends on
+// a row line (band; the rows below are clipped).
+struct Blatt {
+    int r = 0, c = 0;
+    std::int32_t x = 0, y = 0, hoehe = 0;
+    bool band = false;
+};
+struct Kachelung {
+    double massstab = 0;
+    std::vector<Blatt> blaetter;
+};
+Kachelung Kacheln(double Wm, double Hm, std::int32_t W, std::int32_t H, int SeitenBreit, int SeitenHoch,
+                  std::optional<double> Faktor, const std::vector<std::int32_t>& Zeilengrenzen = {},
+                  double oben = 0);
+
 // The cut marks of sheet (r, c) of a SeitenBreit x SeitenHoch grid on a net
 // area W x H: each mark starts at a corner and runs 50 units (5 mm) along
 // an edge the sheet shares with a neighbour.
