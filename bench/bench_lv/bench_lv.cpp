@@ -152,7 +152,9 @@ void BM_LV_Aufbau_und_Lesen(benchmark::State& state)
             const std::string block = core::DB_GetSaetze(ch, r, m, lv::LVSatzLaenge);
             for (int32_t i = 0; i < m; ++i) {
                 const lv::LVSatz s(block.substr(std::size_t(i) * 384, 384));
-                bytes += s.Kurztext().size();
+                // The short text without its field's padding, as SQLite holds it.
+                const std::string kurz = s.Kurztext();
+                bytes += kurz.find_last_not_of(' ') + 1;
                 bytes += core::DB_FolgeTextLesen(103, "L", s.OZ(), tk, lb, s.LangtextPtr()).size();
                 bytes += core::DB_FolgeTextLesen(103, "N", s.OZ(), tk, lb, s.NotizPtr()).size();
             }

@@ -124,6 +124,6 @@ void BM_PythonSmtplib(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Engine0)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PythonSmtplib)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_Engine0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PythonSmtplib)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK_MAIN();

@@ -109,17 +109,14 @@ Umgebung& umgebung()
     return u;
 }
 
-// The bytes of the plan's record and block files: what closing leaves
-// there, the same for the window and its baseline.
+// The bytes of the plan's record file: what closing and a position's
+// create and delete leave there, the same for the window and its baseline.
+// (The block file is no measure: the rows of one run grow it in turn.)
 double planDateien()
 {
     std::error_code ec;
-    double n = 0;
-    for (const char* ext : {".PSG", ".PSF"}) {
-        const auto size = std::filesystem::file_size(core::AktProjekt + ext, ec);
-        n += ec ? 0 : double(size);
-    }
-    return n;
+    const auto size = std::filesystem::file_size(core::AktProjekt + ".PSG", ec);
+    return ec ? 0 : double(size);
 }
 
 void BM_PlanOeffnen(benchmark::State& state)

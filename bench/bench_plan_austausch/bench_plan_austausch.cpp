@@ -269,7 +269,7 @@ void BM_ArbeitsmappeLaden(benchmark::State& state)
         ss.GetExcelSheetList(u.mappe, b, n, "", h, false);
         benchmark::DoNotOptimize(ss.ImportExcelSheet(h, 0));
     }
-    state.counters["work_rows"] = ss.MaxRows();
+    state.counters["work_rows"] = ss.MaxRows() - 1;  // the positions: the heading row is none
 }
 BENCHMARK(BM_ArbeitsmappeLaden)->Unit(benchmark::kMillisecond);
 
