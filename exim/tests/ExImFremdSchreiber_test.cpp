@@ -377,10 +377,15 @@ TEST_F(FremdSchreiberTest, AnImportThatCannotStoreARowSaysWhichAndWhyAndNotThatI
                 bestellt = anderer.auftrag(f.auftrag);
         });
         auto& l = neuerLauf(51, 0, dir + "ADR.TXT", {res(5115) + " <==> Match", res(5855) + " <==> Ort"});
-        const std::string erwartet = f.auftrag.empty()
-                                         ? "Fehler in Zeile " + std::to_string(zeile)
-                                         : "Der Import ist nicht vollständig: 1 Zeile wurde nicht gespeichert.";
-        ui.answerMsgBox(forms::vbOK, erwartet);
+        // A full disk stops every later save as well: each row is named
+        // with why it was not stored, up to the one whose new address
+        // cannot be made, which ends the run.
+        if (f.auftrag.empty()) {
+            ui.answerMsgBox(forms::vbOK, "Fehler in Zeile ");
+            ui.answerMsgBox(forms::vbOK, "Der Import ist nicht vollständig:");
+        } else {
+            ui.answerMsgBox(forms::vbOK, "Der Import ist nicht vollständig: 1 Zeile wurde nicht gespeichert.");
+        }
         auto o = optionen(true, false, {10});
         l.ExImDurchfuehren(o);
         exim::ExImLauf::setVorDemSpeichern({});
@@ -390,10 +395,8 @@ TEST_F(FremdSchreiberTest, AnImportThatCannotStoreARowSaysWhichAndWhyAndNotThatI
         ASSERT_FALSE(mb.empty());
         for (const auto& b : mb)
             EXPECT_EQ(b.text.find("abgeschlossen"), std::string::npos) << b.text;
-        const std::string gezeigt = f.auftrag.empty() ? mb.back().text : base::Join(l.Protokoll(), "\n");
-        EXPECT_NE(gezeigt.find(f.meldung), std::string::npos) << gezeigt;
-        if (!f.auftrag.empty())
-            EXPECT_NE(gezeigt.find("Zeile " + std::to_string(zeile) + ": " + f.meldung), std::string::npos) << gezeigt;
+        const std::string gezeigt = base::Join(l.Protokoll(), "\n");
+        EXPECT_NE(gezeigt.find("Zeile " + std::to_string(zeile) + ": " + (f.auftrag.empty() ? "Die Adresse " + f.match + " konnte nicht gespeichert werden: " : "") + f.meldung), std::string::npos) << gezeigt;
         std::map<std::string, std::string> orte;
         for (const auto& [m, o2] : adressen())
             orte[base::RTrim(m)] = o2;
