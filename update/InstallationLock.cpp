@@ -75,10 +75,14 @@ int lockHolder(unsigned long long device, unsigned long long inode)
             continue;
         if (ino != inode || makedev(major, minor) != device)
             continue;
+        // A holder that has just ended may still stand in the list while
+        // its files are closed: the one that still runs is named.
         try {
-            return std::stoi(pid);
+            const int n = std::stoi(pid);
+            struct stat st {};
+            if (n > 0 && ::stat(("/proc/" + std::to_string(n)).c_str(), &st) == 0)
+                return n;
         } catch (...) {
-            return 0;
         }
     }
     return 0;
