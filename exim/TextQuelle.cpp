@@ -4,6 +4,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Strings.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -422,7 +423,8 @@ std::vector<std::vector<std::string>> TextVorschau(const std::string& datei, bas
     return zeilen;
 }
 
-std::vector<std::string> AblageVorschau(const std::string& datei, base::Charset zs)
+std::vector<std::string> AblageVorschau(const std::string& datei, base::Charset zs,
+                                        const std::vector<std::string>& ohne)
 {
     std::vector<std::string> out;
     std::FILE* f = std::fopen(datei.c_str(), "rb");
@@ -435,11 +437,14 @@ std::vector<std::string> AblageVorschau(const std::string& datei, base::Charset 
         if (q.kopfLesen(kopf) == TextQuelle::Ergebnis::Satz)
             while (q.lesen(felder, zeichen) == TextQuelle::Ergebnis::Satz && felder.size() == kopf.size())
                 for (std::size_t i = 0; i < felder.size(); ++i) {
+                    const std::string spalte = base::Trim(kopf[i]);
+                    if (spalte.empty() || std::find(ohne.begin(), ohne.end(), spalte) != ohne.end())
+                        continue;
                     const std::string v = base::Trim(felder[i]);
                     const std::string gespeichert = base::fromAnsi(base::toAnsi(v));
                     if (gespeichert == v)
                         continue;
-                    out.push_back("Zeile " + std::to_string(q.zeilenNr()) + ", " + base::Trim(kopf[i]) + ": ´" + v +
+                    out.push_back("Zeile " + std::to_string(q.zeilenNr()) + ", " + spalte + ": ´" + v +
                                   "´ wird gespeichert als ´" + gespeichert + "´ (Zeichen, die der Zeichensatz Windows-" +
                                   std::to_string(static_cast<int>(base::ansiCodePage())) + " nicht kennt)");
                 }

@@ -124,8 +124,10 @@ std::vector<std::vector<std::string>> TextVorschau(const std::string& datei, bas
 // cannot keep, one line each with its row, its column's caption and the
 // form it will be stored in, for the user to see before anything is
 // stored. Reading stops where the import would stop (a record too long or
-// of another field count).
-std::vector<std::string> AblageVorschau(const std::string& datei, base::Charset zs);
+// of another field count). Columns whose caption is empty or among ohne
+// (those no field takes) are not stored and not named.
+std::vector<std::string> AblageVorschau(const std::string& datei, base::Charset zs,
+                                        const std::vector<std::string>& ohne = {});
 
 // The message for a file separated by trenner: what it is separated by,
 // which separators the import takes, and what to do.

@@ -587,7 +587,10 @@ void frmAdrCsv::OkKlick()
     // Values the store cannot keep as they are read are named, each with
     // its row and the form it will be stored in, before anything is stored.
     if (zs_) {
-        const std::vector<std::string> vermerke = AblageVorschau(datei_, *zs_);
+        std::vector<std::string> ohne;  // the columns no field takes
+        for (const ZuordnungsZeile& z : m_->rechts)
+            ohne.push_back(base::Trim(z.text));
+        const std::vector<std::string> vermerke = AblageVorschau(datei_, *zs_, ohne);
         if (!vermerke.empty()) {
             std::string text = "Diese Werte enthalten Zeichen, die der Zeichensatz Windows-" +
                                std::to_string(static_cast<int>(base::ansiCodePage())) +

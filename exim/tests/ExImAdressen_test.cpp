@@ -681,4 +681,36 @@ TEST_F(ZeichensatzTest, AnotherSetChosenTheColumnsAndThePreviewFollowAndCancelSt
     EXPECT_EQ(store->AdrSatzNrvonMatch(p1), 0);
 }
 
+// A column no field takes is not stored: its values are not named.
+TEST_F(ZeichensatzTest, OnlyTheColumnsStoredAreNamedBeforeStoring)
+{
+    const std::string datei = dir + "spalten.csv";
+    pythonDatei(datei, res(5115) + ";" + res(1005) + " 1;Notiz\nQ1;Kovačević;Łukasz\n", "utf-8", false);
+    core::glExpPf = dir;
+    ui.answerFile(forms::DialogKind::Open, datei);
+    std::string meldung;
+    ui.onShow<exim::frmAdrCsv>("frmAdrCsv", [&](exim::frmAdrCsv& f) {
+        ui.click(f.Cmd1(7));
+        ui.answerMsgBox(forms::vbOK);  // a column is left over
+        ui.answerMsgBox(forms::vbCancel, "werden so gespeichert");
+        ui.click(f.Cmd1(0));
+        meldung = ui.messageBoxes().back().text;
+        EXPECT_TRUE(f.Visible());  // Cancel: the window stays, nothing stored
+        ui.click(f.Cmd1(1));
+    });
+    exim::ExImContrFrm c;
+    std::int16_t ok = -1;
+    std::string name;
+    std::vector<std::string> felder = {res(5115), res(1005) + " 1"}, von, bis, form = {"a", "a"}, sort;
+    std::string sortierer;
+    c.ImortExport(0, "", felder, 51, ok, name, von, bis, form, sort, sortierer);
+    EXPECT_EQ(ok, 0);
+    EXPECT_NE(meldung.find("Zeile 2, " + res(1005) + " 1: ´Kovačević´ wird gespeichert als ´Kova?evi?´"),
+              std::string::npos)
+        << meldung;
+    EXPECT_EQ(meldung.find("Łukasz"), std::string::npos) << meldung;
+    std::string q1 = "Q1";
+    EXPECT_EQ(store->AdrSatzNrvonMatch(q1), 0);
+}
+
 } // namespace
