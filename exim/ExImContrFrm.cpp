@@ -121,6 +121,11 @@ void ExImContrFrm::ImortExport(std::int16_t was, const std::string& ProjName, st
         SortList = detail::alsListe(p(7));
         sortierer = p(8).isNull() ? std::string() : base::CStr(p(8));
         MailAnhang = p(9);
+        // Slot 10: the character set of a text file (base::Charset), empty
+        // for a workbook.
+        lauf.Zeichensatz.reset();
+        if (!p(10).isNull() && !p(10).isEmpty())
+            lauf.Zeichensatz = static_cast<base::Charset>(base::CLng(p(10)));
     }
     core::DlgParameterReset();
 }

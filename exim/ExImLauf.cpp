@@ -407,9 +407,10 @@ void ExImLauf::importierenText(Ziel& z, ImportOptionen& opts)
     const long laenge = std::ftell(z.datei);
     std::fseek(z.datei, 0, SEEK_SET);
     core::StatusBar_Handler(1, 1, std::int32_t(std::min<long>(laenge, INT32_MAX)), Caption);
-    TextQuelle quelle(z.datei);
-    // The protocol names the character set: always when rows of a UTF-8
-    // file are read, and ahead of the row notes of an ANSI file.
+    TextQuelle quelle(z.datei, Zeichensatz);
+    // The protocol names the character set: always when rows of a file of
+    // another set than Windows-1252 are read, and ahead of the row notes of
+    // a Windows-1252 file.
     const std::size_t vorher = protokoll_.size();
     struct AnsiVermerk {
         std::vector<std::string>& p;
@@ -418,9 +419,9 @@ void ExImLauf::importierenText(Ziel& z, ImportOptionen& opts)
         ~AnsiVermerk()
         {
             if (ansi && p.size() > ab)
-                p.insert(p.begin() + std::ptrdiff_t(ab), ZeichensatzText(TextZeichensatz::Ansi));
+                p.insert(p.begin() + std::ptrdiff_t(ab), ZeichensatzText(base::Charset::Windows1252, false));
         }
-    } ansiVermerk{protokoll_, vorher, quelle.zeichensatz() == TextZeichensatz::Ansi};
+    } ansiVermerk{protokoll_, vorher, quelle.zeichensatz() == base::Charset::Windows1252};
     std::vector<std::string> kopf;
     const TextQuelle::Ergebnis k = quelle.kopfLesen(kopf);
     if (k == TextQuelle::Ergebnis::Ende)
@@ -451,11 +452,10 @@ void ExImLauf::importierenText(Ziel& z, ImportOptionen& opts)
     // A file read in Windows-1252 that holds letters of Windows-1250 at the
     // same bytes ("£ukasz" for "Łukasz"): each such value is named with
     // its row, after one line saying what the file probably is.
-    const bool ansi1252 =
-        quelle.zeichensatz() == TextZeichensatz::Ansi && base::ansiCodePage() == base::CodePage::Windows1252;
+    const bool ansi1252 = quelle.zeichensatz() == base::Charset::Windows1252;
     bool fremdGemeldet = false;
-    if (quelle.zeichensatz() != TextZeichensatz::Ansi)
-        protokoll_.push_back(ZeichensatzText(quelle.zeichensatz()));
+    if (quelle.zeichensatz() != base::Charset::Windows1252)
+        protokoll_.push_back(ZeichensatzText(quelle.zeichensatz(), quelle.mitBOM()));
     const std::string& key = katalog.FeldNamen[0];
     std::int64_t gelesen = 0;
     std::vector<std::pair<std::string, base::Variant>> werte;

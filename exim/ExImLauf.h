@@ -26,12 +26,14 @@
 
 #include "exim/ExImKatalog.h"
 #include "exim/modExpImp.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Variant.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,9 @@ public:
     std::int16_t PreisBlockNr = 0;
     std::string ProjName;          // project base path
     std::string ExImName;          // the exchange file
+    // A text file's character set as the field window showed it and the
+    // user took it; none: detected when the file is read.
+    std::optional<base::Charset> Zeichensatz;
     std::string Caption;           // the window's caption
     FeldKatalog katalog;           // FeldNamen and FormList
     std::vector<std::string> FeldListe;

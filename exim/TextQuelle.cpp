@@ -2,7 +2,9 @@
 #include "exim/TextQuelle.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Strings.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -11,77 +13,6 @@ namespace exim {
 namespace {
 
 constexpr std::size_t MaxSatz = 1u << 20;  // longest record read
-
-// A pass over the file: whether it begins with the byte-order mark, is
-// valid UTF-8 and holds bytes above 127. The file is left at its start.
-TextZeichensatz zeichensatzPruefen(std::FILE* f)
-{
-    unsigned char buf[65536];
-    bool erster = true, bom = false, hoch = false, gueltig = true;
-    int folge = 0;          // continuation bytes still due
-    unsigned char erstes = 0;  // the lead byte of the character being checked
-    int stelle = 0;         // continuation bytes seen of it
-    for (std::size_t n; gueltig && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
-        std::size_t i = 0;
-        if (erster) {
-            erster = false;
-            if (n >= 3 && buf[0] == 0xEF && buf[1] == 0xBB && buf[2] == 0xBF) {
-                bom = true;
-                break;
-            }
-            // UTF-16 with its mark (Excel's "Unicode text", Gnumeric's
-            // UTF-16), little or big endian.
-            if (n >= 2 && ((buf[0] == 0xFF && buf[1] == 0xFE) || (buf[0] == 0xFE && buf[1] == 0xFF))) {
-                std::rewind(f);
-                return buf[0] == 0xFF ? TextZeichensatz::Utf16LE : TextZeichensatz::Utf16BE;
-            }
-        }
-        for (; i < n; ++i) {
-            const unsigned char c = buf[i];
-            if (folge > 0) {
-                // Overlong forms, surrogates and values beyond U+10FFFF are
-                // no UTF-8: the second byte's range depends on the lead.
-                bool ok = (c & 0xC0) == 0x80;
-                if (ok && stelle == 0) {
-                    if (erstes == 0xE0)
-                        ok = c >= 0xA0;
-                    else if (erstes == 0xED)
-                        ok = c < 0xA0;
-                    else if (erstes == 0xF0)
-                        ok = c >= 0x90;
-                    else if (erstes == 0xF4)
-                        ok = c < 0x90;
-                }
-                if (!ok) {
-                    gueltig = false;
-                    break;
-                }
-                --folge;
-                ++stelle;
-                continue;
-            }
-            if (c < 0x80)
-                continue;
-            hoch = true;
-            erstes = c;
-            stelle = 0;
-            if (c >= 0xC2 && c <= 0xDF)
-                folge = 1;
-            else if (c >= 0xE0 && c <= 0xEF)
-                folge = 2;
-            else if (c >= 0xF0 && c <= 0xF4)
-                folge = 3;
-            else {
-                gueltig = false;
-                break;
-            }
-        }
-    }
-    std::rewind(f);
-    if (bom)
-        return TextZeichensatz::Utf8MitBOM;
-    return gueltig && folge == 0 && hoch ? TextZeichensatz::Utf8 : TextZeichensatz::Ansi;
-}
 
 // Where the characters of the header outside quotes give the separator.
 struct TrennerFund {
@@ -111,25 +42,36 @@ std::string entquoten(const std::string& f)
 
 } // namespace
 
-TextQuelle::TextQuelle(std::FILE* f) : f_(f)
+TextQuelle::TextQuelle(std::FILE* f, std::optional<base::Charset> gewaehlt) : f_(f)
 {
-    zs_ = zeichensatzPruefen(f_);
-    if (zs_ == TextZeichensatz::Utf8MitBOM) {
-        // The mark is no part of the header.
-        len_ = std::fread(buf_, 1, sizeof buf_, f_);
-        pos_ = std::min<std::size_t>(3, len_);
-    } else if (zs_ == TextZeichensatz::Utf16LE || zs_ == TextZeichensatz::Utf16BE) {
-        unsigned char mark[2];
-        (void)std::fread(mark, 1, 2, f_);
+    const base::CharsetGuess g = ZeichensatzErkennen(f_);
+    zs_ = gewaehlt ? *gewaehlt : g.charset;
+    // A mark of the set read is skipped; one of another set is text.
+    bom_ = g.bom && g.charset == zs_;
+    if (bom_) {
+        char mark[3];
+        (void)std::fread(mark, 1, zs_ == base::Charset::Utf8 ? 3 : 2, f_);
     }
+}
+
+base::CharsetGuess ZeichensatzErkennen(std::FILE* f)
+{
+    constexpr std::size_t Probe = 4u << 20;
+    std::string s(Probe, '\0');
+    s.resize(std::fread(s.data(), 1, Probe, f));
+    const bool ganz = s.size() < Probe;
+    std::rewind(f);
+    const base::Charset vorzug =
+        base::ansiCodePage() == base::CodePage::Windows1250 ? base::Charset::Windows1250 : base::Charset::Windows1252;
+    return base::detectCharset(s, ganz, vorzug);
 }
 
 // The next bytes of the file into buf_, UTF-16 read into UTF-8; 0 at the
 // end.
 std::size_t TextQuelle::fuellen()
 {
-    const bool le = zs_ == TextZeichensatz::Utf16LE;
-    if (!le && zs_ != TextZeichensatz::Utf16BE)
+    const bool le = zs_ == base::Charset::Utf16LE;
+    if (!le && zs_ != base::Charset::Utf16BE)
         return std::fread(buf_, 1, sizeof buf_, f_);
     std::size_t n = 0;
     auto schreiben = [&](char32_t c) {
@@ -192,7 +134,7 @@ std::size_t TextQuelle::fuellen()
 
 std::string TextQuelle::text(const std::string& roh) const
 {
-    return zs_ == TextZeichensatz::Ansi ? base::fromAnsi(roh) : roh;
+    return base::fromCharset(roh, zs_);
 }
 
 // One line of the file up to CR LF, LF or CR; false at the end.
@@ -295,7 +237,7 @@ TextQuelle::Ergebnis TextQuelle::satz(std::vector<std::string>& felder, std::int
     auto zaehlen = [&](const std::string& s) {
         // Characters, not bytes: UTF-8 continuation bytes do not count.
         for (unsigned char c : s)
-            n += zs_ == TextZeichensatz::Ansi || (c & 0xC0) != 0x80;
+            n += base::isSingleByte(zs_) || (c & 0xC0) != 0x80;
     };
     zaehlen(rec);
     if (eigeneForm_) {
@@ -388,19 +330,42 @@ TextQuelle::Ergebnis TextQuelle::satz(std::vector<std::string>& felder, std::int
     return Ergebnis::Satz;
 }
 
-std::string ZeichensatzText(TextZeichensatz zs)
+const std::vector<base::Charset>& Zeichensaetze()
+{
+    using base::Charset;
+    static const std::vector<Charset> alle = {Charset::Utf8,        Charset::Utf16LE, Charset::Utf16BE,
+                                              Charset::Windows1252, Charset::Windows1250, Charset::Dos850,
+                                              Charset::MacRoman};
+    return alle;
+}
+
+std::string ZeichensatzName(base::Charset zs)
 {
     switch (zs) {
-    case TextZeichensatz::Ansi: {
-        const int cp = static_cast<int>(base::ansiCodePage());
-        return "Zeichensatz der Datei: ANSI (Windows-" + std::to_string(cp) + ")";
-    }
-    case TextZeichensatz::Utf8: return "Zeichensatz der Datei: UTF-8";
-    case TextZeichensatz::Utf8MitBOM: return "Zeichensatz der Datei: UTF-8 (mit Byte-Order-Mark)";
-    case TextZeichensatz::Utf16LE:
-    case TextZeichensatz::Utf16BE: return "Zeichensatz der Datei: UTF-16 (mit Byte-Order-Mark)";
+    case base::Charset::Utf8: return "UTF-8";
+    case base::Charset::Utf16LE: return "UTF-16 (Little Endian)";
+    case base::Charset::Utf16BE: return "UTF-16 (Big Endian)";
+    case base::Charset::Windows1252: return "Windows-1252 (westeuropäisch)";
+    case base::Charset::Windows1250: return "Windows-1250 (mitteleuropäisch)";
+    case base::Charset::Dos850: return "DOS (Codepage 850)";
+    case base::Charset::MacRoman: return "Mac Roman";
     }
     return {};
+}
+
+std::string ZeichensatzText(base::Charset zs, bool bom)
+{
+    switch (zs) {
+    case base::Charset::Windows1252:
+        return "Zeichensatz der Datei: ANSI (Windows-1252)";
+    case base::Charset::Utf8:
+        return bom ? "Zeichensatz der Datei: UTF-8 (mit Byte-Order-Mark)" : "Zeichensatz der Datei: UTF-8";
+    case base::Charset::Utf16LE:
+    case base::Charset::Utf16BE:
+        return std::string("Zeichensatz der Datei: UTF-16") + (bom ? " (mit Byte-Order-Mark)" : " (ohne Byte-Order-Mark)");
+    default:
+        return "Zeichensatz der Datei: " + ZeichensatzName(zs);
+    }
 }
 
 std::string TrennerText(const std::string& datei, char trenner)
@@ -410,7 +375,7 @@ std::string TrennerText(const std::string& datei, char trenner)
            "die Datei mit Tabulator oder Strichpunkt als Feldtrenner.";
 }
 
-std::string TextKopfzeile(const std::string& datei, bool* komma, char* fremd)
+std::string TextKopfzeile(const std::string& datei, bool* komma, char* fremd, std::optional<base::Charset> zs)
 {
     if (komma)
         *komma = false;
@@ -422,7 +387,7 @@ std::string TextKopfzeile(const std::string& datei, bool* komma, char* fremd)
     std::vector<std::string> felder;
     std::string kopf;
     {
-        TextQuelle q(f);
+        TextQuelle q(f, zs);
         // A first record longer than 1 MiB gives no captions.
         if (q.kopfLesen(felder) == TextQuelle::Ergebnis::Satz) {
             for (std::size_t i = 0; i < felder.size(); ++i)
@@ -438,6 +403,54 @@ std::string TextKopfzeile(const std::string& datei, bool* komma, char* fremd)
     }
     std::fclose(f);
     return kopf;
+}
+
+std::vector<std::vector<std::string>> TextVorschau(const std::string& datei, base::Charset zs, std::size_t n)
+{
+    std::vector<std::vector<std::string>> zeilen;
+    std::FILE* f = std::fopen(datei.c_str(), "rb");
+    if (!f)
+        return zeilen;
+    {
+        TextQuelle q(f, zs);
+        std::vector<std::string> felder;
+        std::int64_t zeichen = 0;
+        if (q.kopfLesen(felder) == TextQuelle::Ergebnis::Satz)
+            while (zeilen.size() < n && q.lesen(felder, zeichen) == TextQuelle::Ergebnis::Satz)
+                zeilen.push_back(felder);
+    }
+    std::fclose(f);
+    return zeilen;
+}
+
+std::vector<std::string> AblageVorschau(const std::string& datei, base::Charset zs,
+                                        const std::vector<std::string>& ohne)
+{
+    std::vector<std::string> out;
+    std::FILE* f = std::fopen(datei.c_str(), "rb");
+    if (!f)
+        return out;
+    {
+        TextQuelle q(f, zs);
+        std::vector<std::string> kopf, felder;
+        std::int64_t zeichen = 0;
+        if (q.kopfLesen(kopf) == TextQuelle::Ergebnis::Satz)
+            while (q.lesen(felder, zeichen) == TextQuelle::Ergebnis::Satz && felder.size() == kopf.size())
+                for (std::size_t i = 0; i < felder.size(); ++i) {
+                    const std::string spalte = base::Trim(kopf[i]);
+                    if (spalte.empty() || std::find(ohne.begin(), ohne.end(), spalte) != ohne.end())
+                        continue;
+                    const std::string v = base::Trim(felder[i]);
+                    const std::string gespeichert = base::fromAnsi(base::toAnsi(v));
+                    if (gespeichert == v)
+                        continue;
+                    out.push_back("Zeile " + std::to_string(q.zeilenNr()) + ", " + spalte + ": ´" + v +
+                                  "´ wird gespeichert als ´" + gespeichert + "´ (Zeichen, die der Zeichensatz Windows-" +
+                                  std::to_string(static_cast<int>(base::ansiCodePage())) + " nicht kennt)");
+                }
+    }
+    std::fclose(f);
+    return out;
 }
 
 namespace {

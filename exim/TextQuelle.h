@@ -2,13 +2,12 @@
 // its separator and its fields, for the field-assignment window (the
 // header) and the engine (header and rows).
 //
-// Character set: a file that begins with the UTF-8 byte-order mark is
-// UTF-8 (the mark is no part of the header); a file without one that is
-// valid UTF-8 and holds bytes above 127 is UTF-8 too (a Windows-1252 text
-// with umlauts is almost never valid UTF-8); anything else is read in the
-// ANSI code page. A file that begins with the UTF-16 byte-order mark
-// (little or big endian, as Excel's "Unicode text" and Gnumeric's UTF-16
-// files do) is read as UTF-16.
+// Character set: detected from the file's first 4 MiB by
+// base::detectCharset (byte-order mark, UTF-16 by its NUL bytes, valid
+// UTF-8, else the single-byte set whose letters read right: Windows-1252,
+// Windows-1250, DOS code page 850 or Mac Roman; a tie goes to the ANSI code
+// page of the store), or as the user chose it in the import window. A
+// byte-order mark is no part of the header.
 //
 // Separator: TAB when the header holds one outside quotes, else ";" when
 // it holds one, else TAB (the header is one caption). A header with a "|"
@@ -30,20 +29,21 @@
 // A record longer than 1 MiB (all its lines) stops the reading there.
 #pragma once
 
+#include "platform/base/CodePage.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <optional>
 #include <vector>
 
 namespace exim {
 
-enum class TextZeichensatz { Ansi, Utf8, Utf8MitBOM, Utf16LE, Utf16BE };
-
 class TextQuelle {
 public:
-    // Reads from f (opened for binary reading, at its start; not closed).
-    // The character set is decided here by a pass over the whole file.
-    explicit TextQuelle(std::FILE* f);
+    // Reads from f (opened for binary reading, at its start; not closed)
+    // in the character set gewaehlt, or the one detected here.
+    explicit TextQuelle(std::FILE* f, std::optional<base::Charset> gewaehlt = std::nullopt);
     TextQuelle(const TextQuelle&) = delete;
     TextQuelle& operator=(const TextQuelle&) = delete;
 
@@ -56,7 +56,9 @@ public:
     // record took in the file (line ends not counted).
     Ergebnis lesen(std::vector<std::string>& felder, std::int64_t& zeichen);
 
-    TextZeichensatz zeichensatz() const { return zs_; }
+    base::Charset zeichensatz() const { return zs_; }
+    // The file begins with the byte-order mark of its set.
+    bool mitBOM() const { return bom_; }
     char trenner() const { return sep_; }
     // The header has a "|" (or else a ",") but no TAB and no ";" outside
     // quotes: that character; else '\0'.
@@ -84,7 +86,8 @@ private:
     int halbesByte_ = -1;        // UTF-16: the first byte of a unit read last
     char32_t hoheHaelfte_ = 0;   // UTF-16: a pair's first half read last
     std::vector<Zeile> zurueck_;  // lines read ahead and given back (last first)
-    TextZeichensatz zs_ = TextZeichensatz::Ansi;
+    base::Charset zs_ = base::Charset::Windows1252;
+    bool bom_ = false;
     char sep_ = '\t';
     char fremd_ = '\0';
     bool eigeneForm_ = false;  // written by this program
@@ -92,14 +95,39 @@ private:
     std::int32_t zeilenNr_ = 0;
 };
 
+// The character set a text file is detected in (its first 4 MiB; the file
+// is left at its start). A tie among the single-byte sets goes to the ANSI
+// code page of the store.
+base::CharsetGuess ZeichensatzErkennen(std::FILE* f);
+
+// The name of a character set as the import window offers it.
+std::string ZeichensatzName(base::Charset zs);
+// The seven sets in the order the import window offers them.
+const std::vector<base::Charset>& Zeichensaetze();
+
 // The protocol's line naming the character set a text import used.
-std::string ZeichensatzText(TextZeichensatz zs);
+std::string ZeichensatzText(base::Charset zs, bool bom);
 
 // The first line of an import text file as the field-assignment window
 // takes it: its captions, quotes removed, each followed by TAB. Empty for
 // a missing or empty file. komma: the file is comma-separated; fremd: the
 // separator of another kind ("|", ",") or '\0'.
-std::string TextKopfzeile(const std::string& datei, bool* komma = nullptr, char* fremd = nullptr);
+// zs: the character set to read it in; none: the one detected.
+std::string TextKopfzeile(const std::string& datei, bool* komma = nullptr, char* fremd = nullptr,
+                          std::optional<base::Charset> zs = std::nullopt);
+
+// The first n records after the header, read in zs, for the import
+// window's preview.
+std::vector<std::vector<std::string>> TextVorschau(const std::string& datei, base::Charset zs, std::size_t n);
+
+// The values of the file read in zs that the ANSI code page of the store
+// cannot keep, one line each with its row, its column's caption and the
+// form it will be stored in, for the user to see before anything is
+// stored. Reading stops where the import would stop (a record too long or
+// of another field count). Columns whose caption is empty or among ohne
+// (those no field takes) are not stored and not named.
+std::vector<std::string> AblageVorschau(const std::string& datei, base::Charset zs,
+                                        const std::vector<std::string>& ohne = {});
 
 // The message for a file separated by trenner: what it is separated by,
 // which separators the import takes, and what to do.

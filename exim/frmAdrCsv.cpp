@@ -84,6 +84,21 @@ frmAdrCsv::frmAdrCsv() : Form("frmAdrCsv")
     SSC(0).setTabIndex(9);
     SSC(1).setTabIndex(8);
     Email.setTabIndex(11);
+    LZeichensatz.setCaption("&Zeichensatz:");
+    Zeichensatz.setStyle(2);
+    Zeichensatz.setTabIndex(13);
+    Vorschau.setFontName("Courier New");
+    Vorschau.setTabIndex(14);
+    for (base::Charset zs : Zeichensaetze()) {
+        Zeichensatz.AddItem(ZeichensatzName(zs));
+        Zeichensatz.setItemData(Zeichensatz.NewIndex(), static_cast<std::int32_t>(zs));
+    }
+    LZeichensatz.setVisible(false);
+    Zeichensatz.setVisible(false);
+    Vorschau.setVisible(false);
+    Zeichensatz.Click = [this] {
+        detail::Fehlerfalle("frmAdrCsv - Zeichensatz_Click", [this] { zeichensatzGewaehlt(); });
+    };
     for (int i : {0, 2, 3, 4, 5})
         Cmd1(static_cast<std::int16_t>(i)).setEnabled(false);
     const char* menue[] = {"Profil &speichern", "Profil &öffnen", "-", "automatische &Zuordnung", "-",
@@ -270,7 +285,13 @@ void frmAdrCsv::ersteAktivierungImport()
     } else {
         bool komma = false;
         char fremd = '\0';
-        kopf = TextKopfzeile(datei, &komma, &fremd);
+        if (std::FILE* f = std::fopen(datei.c_str(), "rb")) {
+            zs_ = ZeichensatzErkennen(f).charset;
+            std::fclose(f);
+        } else {
+            zs_ = base::Charset::Windows1252;
+        }
+        kopf = TextKopfzeile(datei, &komma, &fremd, zs_);
         // A file of another separator would offer one column: it is named
         // as such, with the separators the import takes, and not taken.
         if (komma || fremd != '\0') {
@@ -286,10 +307,66 @@ void frmAdrCsv::ersteAktivierungImport()
     m_->RestoreLastChoice(merkwahl_);
     if (angebot)
         m_->angebotsPreise();
+    if (zs_) {
+        // The detected set preselected, the first records read in it.
+        kopf_ = kopf;
+        setClientSize(8115, 6540);
+        LZeichensatz.setVisible(true);
+        Zeichensatz.setVisible(true);
+        Vorschau.setVisible(true);
+        zsFuellen_ = true;
+        for (std::int32_t i = 0; i < Zeichensatz.ListCount(); ++i)
+            if (Zeichensatz.ItemData(i) == static_cast<std::int32_t>(*zs_))
+                Zeichensatz.setListIndex(i);
+        zsFuellen_ = false;
+        vorschauZeigen();
+    }
     zeigen();
     knoepfe();
     if (List1(0).Visible())
         List1(0).SetFocus();
+}
+
+void frmAdrCsv::vorschauZeigen()
+{
+    Vorschau.Clear();
+    if (!zs_)
+        return;
+    auto zeile = [](const std::vector<std::string>& felder) {
+        std::string z;
+        for (std::size_t i = 0; i < felder.size(); ++i)
+            z += (i ? " | " : "") + felder[i];
+        return z;
+    };
+    std::vector<std::string> kopf;
+    for (std::size_t a = 0; a < kopf_.size();) {
+        const std::size_t b = std::min(kopf_.find('\t', a), kopf_.size());
+        kopf.push_back(kopf_.substr(a, b - a));
+        a = b + 1;
+    }
+    Vorschau.AddItem(zeile(kopf));
+    for (const auto& felder : TextVorschau(datei_, *zs_, 5))
+        Vorschau.AddItem(zeile(felder));
+}
+
+// Another set chosen: the preview follows, and the columns are read anew
+// when their captions read otherwise in it.
+void frmAdrCsv::zeichensatzGewaehlt()
+{
+    if (zsFuellen_ || !zs_ || Zeichensatz.ListIndex() < 0)
+        return;
+    zs_ = static_cast<base::Charset>(Zeichensatz.ItemData(Zeichensatz.ListIndex()));
+    const std::string kopf = TextKopfzeile(datei_, nullptr, nullptr, zs_);
+    if (kopf != kopf_) {
+        kopf_ = kopf;
+        m_ = std::make_unique<FeldZuordnung>(was_, kind_, feldListe_);
+        m_->linksFuellen();
+        m_->rechtsFuellen(kopf);
+        m_->RestoreLastChoice(merkwahl_);
+        zeigen();
+        knoepfe();
+    }
+    vorschauZeigen();
 }
 
 // The model's rows into the list boxes.
@@ -507,6 +584,27 @@ void frmAdrCsv::OkKlick()
                                  base::Variant(m_->links.empty() ? std::string() : base::Trim(m_->links[0].text)));
         return;
     }
+    // Values the store cannot keep as they are read are named, each with
+    // its row and the form it will be stored in, before anything is stored.
+    if (zs_) {
+        std::vector<std::string> ohne;  // the columns no field takes
+        for (const ZuordnungsZeile& z : m_->rechts)
+            ohne.push_back(base::Trim(z.text));
+        const std::vector<std::string> vermerke = AblageVorschau(datei_, *zs_, ohne);
+        if (!vermerke.empty()) {
+            std::string text = "Diese Werte enthalten Zeichen, die der Zeichensatz Windows-" +
+                               std::to_string(static_cast<int>(base::ansiCodePage())) +
+                               " der Daten nicht kennt, und werden so gespeichert:\n";
+            constexpr std::size_t Zeigen = 30;
+            for (std::size_t i = 0; i < vermerke.size() && i < Zeigen; ++i)
+                text += "\n" + vermerke[i];
+            if (vermerke.size() > Zeigen)
+                text += "\n... und " + std::to_string(vermerke.size() - Zeigen) + " weitere";
+            text += "\n\nTrotzdem importieren?";
+            if (forms::MsgBox(text, forms::vbOKCancel + forms::vbExclamation, T(780)) == forms::vbCancel)
+                return;
+        }
+    }
     ok_ = true;
     forms::Unload(*this);
 }
@@ -541,6 +639,8 @@ void frmAdrCsv::Form_Unload(std::int16_t&)
     p(7) = detail::alsArray(sortList_);
     p(8) = base::Variant(sortierer_);
     p(9) = base::Variant(static_cast<std::int16_t>(Email.Value() == forms::vbChecked ? 1 : 0));
+    if (zs_)
+        p(10) = base::Variant(static_cast<std::int32_t>(*zs_));
 }
 
 } // namespace exim

@@ -4,6 +4,9 @@
 #include "EximTestSupport.h"
 #include "address/ADRV3Cls.h"
 #include "core/tests/Schreibabbruch.h"
+#include "exim/ExImContrFrm.h"
+#include "exim/TextQuelle.h"
+#include "exim/frmAdrCsv.h"
 
 #include <algorithm>
 #include <map>
@@ -345,9 +348,11 @@ protected:
     }
     // The protocol is shown when it has lines: a text file's always names
     // its character set.
-    exim::ExImLauf& importieren(const std::string& datei, std::vector<std::string> zuordnung, bool protokoll = true)
+    exim::ExImLauf& importieren(const std::string& datei, std::vector<std::string> zuordnung, bool protokoll = true,
+                                std::optional<base::Charset> zs = std::nullopt)
     {
         auto& l = neuerLauf(51, 0, datei, std::move(zuordnung));
+        l.Zeichensatz = zs;
         ui.answerMsgBox(forms::vbOK, "abgeschlossen");
         if (protokoll)
             ui.answerMsgBox(forms::vbOK, "Importprotokoll");
@@ -416,8 +421,9 @@ TEST_F(ZweiWegeTest, ARowWithoutItsKeyIsNamedAndNotStoredByEitherRoad)
     EXPECT_EQ(base::RTrim(lies("L1").Nam1()), "Eins");
 }
 
-// A Windows-1250 file (Polish names) read as Windows-1252: each value
-// whose letters make no sense there is named with its row.
+// A Windows-1250 file (Polish names) read as Windows-1252, as the user
+// chose: each value whose letters make no sense there is named with its
+// row.
 TEST_F(ZweiWegeTest, AWindows1250FileReadAs1252NamesTheLettersThatMakeNoSense)
 {
     // "Nowak Łukasz", "Kowalski", "Świątek" in Windows-1250; "5 m³" and a
@@ -425,7 +431,8 @@ TEST_F(ZweiWegeTest, AWindows1250FileReadAs1252NamesTheLettersThatMakeNoSense)
     writeFile(dir + "cp1250.csv", "Match;Name;Ort\r\nP1;Nowak \xA3ukasz;Linz\r\nP2;Kowalski;5 m\xB3\r\n"
                                   "P3;\x8Cwi\xB9tek;Wien\r\nP4;Preis 5 \xA3;Graz\r\n");
     auto& l = importieren(dir + "cp1250.csv", {res(5115) + " <==> Match", res(1005) + " 1 <==> Name",
-                                               res(5855) + " <==> Ort"});
+                                               res(5855) + " <==> Ort"},
+                          true, base::Charset::Windows1252);
     const std::vector<std::string>& p = l.Protokoll();
     ASSERT_EQ(p.size(), 4u) << ::testing::PrintToString(p);
     EXPECT_EQ(p[0], "Zeichensatz der Datei: ANSI (Windows-1252)");
@@ -435,6 +442,275 @@ TEST_F(ZweiWegeTest, AWindows1250FileReadAs1252NamesTheLettersThatMakeNoSense)
     EXPECT_EQ(p[3], "Zeile 4, " + res(1005) + " 1: ´Œwi¹tek´ enthält Œ¹");
     // The rows are stored as read.
     EXPECT_EQ(base::RTrim(lies("P1").Nam1()), "Nowak £ukasz");
+}
+
+// The character sets of a text import, each in files written by Python's
+// codecs and, where its CSV filter writes that set, by LibreOffice, taken
+// through the import window: the set preselected, the first rows shown read
+// in it, and every name stored as it is, or named before anything is stored
+// with the form the Windows-1252 store keeps.
+class ZeichensatzTest : public AdressenTest {
+protected:
+    struct Name {
+        const char* text;
+        const char* gespeichert;  // as Windows-1252 keeps it
+    };
+    static constexpr Name kNamen[] = {
+        {"Dvořák", "Dvo?ák"},           {"Őrs", "?rs"},   {"Stavby Čech", "Stavby ?ech"}, {"Spółka", "Spó?ka"},
+        {"ť", "?"},                     {"Müller", "Müller"}, {"Kovačević", "Kova?evi?"},  {"Łukasz", "?ukasz"},
+    };
+    // The names a set can hold, in the order of kNamen (Python decides).
+    std::vector<Name> namenIn(const std::string& codec)
+    {
+        std::string alle;
+        for (const Name& n : kNamen)
+            alle += std::string(n.text) + "\n";
+        writeFile(dir + "namen.txt", alle);
+        const std::string out = eximtest::python(dir,
+                                                 "import sys\n"
+                                                 "for i, n in enumerate(open(sys.argv[1], encoding='utf-8').read().split('\\n')[:-1]):\n"
+                                                 "  try:\n"
+                                                 "    n.encode(sys.argv[2]); print(i)\n"
+                                                 "  except UnicodeEncodeError: pass\n",
+                                                 "'" + dir + "namen.txt' " + codec);
+        std::vector<Name> v;
+        for (std::size_t a = 0; a < out.size();) {
+            const std::size_t b = out.find('\n', a);
+            v.push_back(kNamen[std::stoi(out.substr(a, b - a))]);
+            a = b == std::string::npos ? out.size() : b + 1;
+        }
+        return v;
+    }
+    // The rows: header, then "<match><i>;<name>".
+    std::string zeilen(const std::vector<Name>& namen, const std::string& match) const
+    {
+        std::string t = res(5115) + ";" + res(1005) + " 1\n";
+        for (std::size_t i = 0; i < namen.size(); ++i)
+            t += match + std::to_string(i + 1) + ";" + namen[i].text + "\n";
+        return t;
+    }
+    // Python's codecs: the rows in codec, CR LF, with the byte-order mark
+    // when bom.
+    void pythonDatei(const std::string& datei, const std::string& text, const std::string& codec, bool bom)
+    {
+        writeFile(dir + "rows.txt", text);
+        const std::string out = eximtest::python(
+            dir,
+            "import sys\n"
+            "t = open(sys.argv[1], encoding='utf-8', newline='').read().replace('\\n', '\\r\\n')\n"
+            "if sys.argv[4] == '1': t = '\\ufeff' + t\n"
+            "open(sys.argv[2], 'wb').write(t.encode(sys.argv[3]))\n",
+            "'" + dir + "rows.txt' '" + datei + "' " + codec + " " + (bom ? "1" : "0"));
+        ASSERT_EQ(out, "");
+    }
+    // LibreOffice's CSV filter (";" and '"', the set by its number) over a
+    // flat spreadsheet of the rows.
+    void libreOfficeDatei(const std::string& datei, const std::string& text, int zeichensatz)
+    {
+        std::string fods =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+            "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+            "<office:body><office:spreadsheet><table:table table:name=\"Adressen\">\n";
+        for (std::size_t a = 0; a < text.size();) {
+            const std::size_t b = text.find('\n', a);
+            const std::string z = text.substr(a, b - a);
+            const std::size_t s = z.find(';');
+            fods += "<table:table-row>";
+            for (const std::string& c : {z.substr(0, s), z.substr(s + 1)})
+                fods += "<table:table-cell office:value-type=\"string\"><text:p>" + c + "</text:p></table:table-cell>";
+            fods += "</table:table-row>\n";
+            a = b + 1;
+        }
+        fods += "</table:table></office:spreadsheet></office:body></office:document>\n";
+        const std::string ordner = dir + "lo" + std::to_string(zeichensatz) + "/";
+        std::filesystem::create_directories(ordner);
+        writeFile(ordner + "adressen.fods", fods);
+        const std::string out = eximtest::run(
+            "cd '" + ordner + "' && HOME='" + ordner + "' timeout 120 soffice -env:UserInstallation=file://" + ordner +
+            "profil --headless --convert-to 'csv:Text - txt - csv (StarCalc):59,34," + std::to_string(zeichensatz) +
+            "' --outdir '" + ordner + "' adressen.fods >/dev/null 2>&1; mv '" + ordner + "adressen.csv' '" + datei +
+            "'");
+        ASSERT_TRUE(std::filesystem::exists(datei)) << out;
+    }
+    // The import window over datei: the set it shows, its preview, the
+    // message before storing (empty without one); then the import run
+    // with what the window handed back.
+    struct Fenster {
+        std::string zeichensatz;
+        std::vector<std::string> vorschau;
+        std::string meldung;
+    };
+    Fenster importierenImFenster(const std::string& datei, bool meldung, bool protokoll)
+    {
+        Fenster w;
+        core::glExpPf = dir;
+        ui.answerFile(forms::DialogKind::Open, datei);
+        ui.onShow<exim::frmAdrCsv>("frmAdrCsv", [&](exim::frmAdrCsv& f) {
+            EXPECT_TRUE(f.Zeichensatz.Visible());
+            w.zeichensatz = f.Zeichensatz.List(f.Zeichensatz.ListIndex());
+            for (std::int32_t i = 0; i < f.Vorschau.ListCount(); ++i)
+                w.vorschau.push_back(f.Vorschau.List(i));
+            ui.click(f.Cmd1(7));  // automatic assignment: the captions are the fields'
+            const std::size_t vorher = ui.messageBoxes().size();
+            if (meldung)
+                ui.answerMsgBox(forms::vbOK, "werden so gespeichert");
+            ui.click(f.Cmd1(0));
+            const auto boxen = ui.messageBoxes();
+            if (boxen.size() > vorher)
+                w.meldung = boxen.back().text;
+        });
+        exim::ExImContrFrm c;
+        std::int16_t ok = 0;
+        std::string name;
+        std::vector<std::string> felder = {res(5115), res(1005) + " 1"}, von, bis, form = {"a", "a"}, sort;
+        std::string sortierer;
+        c.lauf.KatalogLaden(51);
+        c.ImortExport(0, "", felder, 51, ok, name, von, bis, form, sort, sortierer);
+        EXPECT_NE(ok, 0);
+        if (!felder.empty() && felder.back().empty())
+            felder.pop_back();
+        auto& l = neuerLauf(51, 0, datei, felder);
+        l.Zeichensatz = c.lauf.Zeichensatz;
+        ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+        if (protokoll)
+            ui.answerMsgBox(forms::vbOK, "Importprotokoll");
+        auto o = optionen(true, false);
+        l.ExImDurchfuehren(o);
+        EXPECT_TRUE(ui.pendingScript().empty()) << ::testing::PrintToString(ui.pendingScript());
+        return w;
+    }
+};
+
+TEST_F(ZeichensatzTest, EachSetIsPreselectedPreviewedAndStoredOrNamedBeforeStoring)
+{
+    enum Macher { Python, LibreOffice };
+    const struct Fall {
+        const char* name;
+        Macher macher;
+        const char* codec;  // Python's name of the set
+        bool bom;
+        int loNummer;  // LibreOffice's number of the set
+        base::Charset erwartet;
+    } faelle[] = {
+        {"utf8", Python, "utf-8", false, 0, base::Charset::Utf8},
+        {"utf8bom", Python, "utf-8", true, 0, base::Charset::Utf8},
+        {"utf16le", Python, "utf-16-le", true, 0, base::Charset::Utf16LE},
+        {"utf16le_ohne", Python, "utf-16-le", false, 0, base::Charset::Utf16LE},
+        {"utf16be", Python, "utf-16-be", true, 0, base::Charset::Utf16BE},
+        {"utf16be_ohne", Python, "utf-16-be", false, 0, base::Charset::Utf16BE},
+        {"cp1252", Python, "cp1252", false, 0, base::Charset::Windows1252},
+        {"cp1250", Python, "cp1250", false, 0, base::Charset::Windows1250},
+        {"cp850", Python, "cp850", false, 0, base::Charset::Dos850},
+        {"macroman", Python, "mac_roman", false, 0, base::Charset::MacRoman},
+        {"lo_utf8", LibreOffice, "utf-8", false, 76, base::Charset::Utf8},
+        {"lo_utf16", LibreOffice, "utf-16-le", true, 65535, base::Charset::Utf16LE},
+        {"lo_cp1252", LibreOffice, "cp1252", false, 1, base::Charset::Windows1252},
+        {"lo_cp1250", LibreOffice, "cp1250", false, 33, base::Charset::Windows1250},
+        {"lo_cp850", LibreOffice, "cp850", false, 4, base::Charset::Dos850},
+        {"lo_macroman", LibreOffice, "mac_roman", false, 2, base::Charset::MacRoman},
+    };
+    char match = 'A';
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::vector<Name> namen = namenIn(f.codec);
+        ASSERT_FALSE(namen.empty());
+        const std::string datei = dir + f.name + ".csv";
+        const std::string m(1, match++);
+        if (f.macher == Python)
+            pythonDatei(datei, zeilen(namen, m), f.codec, f.bom);
+        else
+            libreOfficeDatei(datei, zeilen(namen, m), f.loNummer);
+        const bool verlust = std::any_of(namen.begin(), namen.end(),
+                                         [](const Name& n) { return std::string(n.text) != n.gespeichert; });
+        // The protocol names a set other than Windows-1252, and every value
+        // not stored as it came.
+        const Fenster w = importierenImFenster(datei, verlust, verlust || f.erwartet != base::Charset::Windows1252);
+        EXPECT_EQ(w.zeichensatz, exim::ZeichensatzName(f.erwartet));
+        // The header and the first five rows, as they read.
+        std::vector<std::string> vorschau = {res(5115) + " | " + res(1005) + " 1"};
+        for (std::size_t i = 0; i < namen.size() && i < 5; ++i)
+            vorschau.push_back(m + std::to_string(i + 1) + " | " + namen[i].text);
+        EXPECT_EQ(w.vorschau, vorschau);
+        // Every name the store cannot keep named with its row before the
+        // import, as it will be stored; and stored so.
+        for (std::size_t i = 0; i < namen.size(); ++i) {
+            SCOPED_TRACE(namen[i].text);
+            const std::string z = "Zeile " + std::to_string(i + 2) + ", " + res(1005) + " 1: ´" + namen[i].text +
+                                  "´ wird gespeichert als ´" + namen[i].gespeichert + "´";
+            EXPECT_EQ(w.meldung.find(z) != std::string::npos, std::string(namen[i].text) != namen[i].gespeichert)
+                << w.meldung;
+            EXPECT_EQ(base::RTrim(lies(m + std::to_string(i + 1)).Nam1()), namen[i].gespeichert);
+        }
+    }
+}
+
+TEST_F(ZeichensatzTest, AnotherSetChosenTheColumnsAndThePreviewFollowAndCancelStoresNothing)
+{
+    const std::string datei = dir + "cp1250.csv";
+    pythonDatei(datei, "Matchcode;Straße\nP1;Dvořák\n", "cp1250", false);
+    core::glExpPf = dir;
+    ui.answerFile(forms::DialogKind::Open, datei);
+    ui.onShow<exim::frmAdrCsv>("frmAdrCsv", [&](exim::frmAdrCsv& f) {
+        EXPECT_EQ(f.Zeichensatz.List(f.Zeichensatz.ListIndex()), "Windows-1250 (mitteleuropäisch)");
+        EXPECT_EQ(f.Vorschau.List(1), "P1 | Dvořák");
+        for (const auto& [name, zeile] : {std::pair{"DOS (Codepage 850)", "P1 | Dvo°ßk"},
+                                          std::pair{"Windows-1252 (westeuropäisch)", "P1 | Dvoøák"}}) {
+            for (std::int32_t i = 0; i < f.Zeichensatz.ListCount(); ++i)
+                if (f.Zeichensatz.List(i) == name)
+                    ui.select(f.Zeichensatz, i);
+            EXPECT_EQ(f.Vorschau.List(1), zeile);
+        }
+        // The column captions as they read in the set chosen.
+        bool strasse = false;
+        for (std::int32_t i = 0; i < f.List1(1).ListCount(); ++i)
+            strasse |= base::RTrim(f.List1(1).List(i)) == "Straße";
+        EXPECT_TRUE(strasse);
+        ui.click(f.Cmd1(1));
+    });
+    exim::ExImContrFrm c;
+    std::int16_t ok = -1;
+    std::string name;
+    std::vector<std::string> felder = {res(5115)}, von, bis, form = {"a"}, sort;
+    std::string sortierer;
+    c.ImortExport(0, "", felder, 51, ok, name, von, bis, form, sort, sortierer);
+    EXPECT_EQ(ok, 0);
+    std::string p1 = "P1";
+    EXPECT_EQ(store->AdrSatzNrvonMatch(p1), 0);
+}
+
+// A column no field takes is not stored: its values are not named.
+TEST_F(ZeichensatzTest, OnlyTheColumnsStoredAreNamedBeforeStoring)
+{
+    const std::string datei = dir + "spalten.csv";
+    pythonDatei(datei, res(5115) + ";" + res(1005) + " 1;Notiz\nQ1;Kovačević;Łukasz\n", "utf-8", false);
+    core::glExpPf = dir;
+    ui.answerFile(forms::DialogKind::Open, datei);
+    std::string meldung;
+    ui.onShow<exim::frmAdrCsv>("frmAdrCsv", [&](exim::frmAdrCsv& f) {
+        ui.click(f.Cmd1(7));
+        ui.answerMsgBox(forms::vbOK);  // a column is left over
+        ui.answerMsgBox(forms::vbCancel, "werden so gespeichert");
+        ui.click(f.Cmd1(0));
+        meldung = ui.messageBoxes().back().text;
+        EXPECT_TRUE(f.Visible());  // Cancel: the window stays, nothing stored
+        ui.click(f.Cmd1(1));
+    });
+    exim::ExImContrFrm c;
+    std::int16_t ok = -1;
+    std::string name;
+    std::vector<std::string> felder = {res(5115), res(1005) + " 1"}, von, bis, form = {"a", "a"}, sort;
+    std::string sortierer;
+    c.ImortExport(0, "", felder, 51, ok, name, von, bis, form, sort, sortierer);
+    EXPECT_EQ(ok, 0);
+    EXPECT_NE(meldung.find("Zeile 2, " + res(1005) + " 1: ´Kovačević´ wird gespeichert als ´Kova?evi?´"),
+              std::string::npos)
+        << meldung;
+    EXPECT_EQ(meldung.find("Łukasz"), std::string::npos) << meldung;
+    std::string q1 = "Q1";
+    EXPECT_EQ(store->AdrSatzNrvonMatch(q1), 0);
 }
 
 } // namespace

@@ -15,11 +15,12 @@
 namespace {
 
 using exim::TextQuelle;
-using exim::TextZeichensatz;
+using Zs = base::Charset;
 using Felder = std::vector<std::string>;
 
 struct Gelesen {
-    TextZeichensatz zs = TextZeichensatz::Ansi;
+    Zs zs = Zs::Windows1252;
+    bool bom = false;
     char sep = 0;
     bool komma = false;
     Felder kopf;
@@ -36,6 +37,7 @@ Gelesen lies(const std::string& pfad)
         return g;
     TextQuelle q(f.get());
     g.zs = q.zeichensatz();
+    g.bom = q.mitBOM();
     if (q.kopfLesen(g.kopf) != TextQuelle::Ergebnis::Satz)
         return g;
     g.sep = q.trenner();
@@ -82,22 +84,23 @@ TEST_F(TextQuelleTest, FilesOfSpreadsheetsReadWhole)
     ansi[3][1] = "?ód? Bau";
     const struct {
         const char* datei;
-        TextZeichensatz zs;
+        Zs zs;
         char sep;
         std::vector<Felder> saetze;
     } faelle[] = {
-        {"lo_semikolon_utf8.csv", TextZeichensatz::Utf8, ';', kLeute},
-        {"lo_semikolon_bom.csv", TextZeichensatz::Utf8MitBOM, ';', kLeute},
-        {"lo_tab_utf8.txt", TextZeichensatz::Utf8, '\t', kLeute},
-        {"lo_semikolon_ansi.csv", TextZeichensatz::Ansi, ';', ansi},
-        {"gnumeric_semikolon.txt", TextZeichensatz::Utf8, ';', kLeute},
-        {"gnumeric_utf16.csv", TextZeichensatz::Utf16LE, ';', kLeute},
-        {"gnumeric_utf16_tab.txt", TextZeichensatz::Utf16LE, '\t', kLeute},
+        {"lo_semikolon_utf8.csv", Zs::Utf8, ';', kLeute},
+        {"lo_semikolon_bom.csv", Zs::Utf8, ';', kLeute},
+        {"lo_tab_utf8.txt", Zs::Utf8, '\t', kLeute},
+        {"lo_semikolon_ansi.csv", Zs::Windows1252, ';', ansi},
+        {"gnumeric_semikolon.txt", Zs::Utf8, ';', kLeute},
+        {"gnumeric_utf16.csv", Zs::Utf16LE, ';', kLeute},
+        {"gnumeric_utf16_tab.txt", Zs::Utf16LE, '\t', kLeute},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.datei);
         const Gelesen g = lies(std::string(CUSTRA_TEST_DATA) + "/textquelle/" + f.datei);
         EXPECT_EQ(g.zs, f.zs);
+        EXPECT_EQ(g.bom, std::string(f.datei).find("bom") != std::string::npos || f.zs == Zs::Utf16LE);
         EXPECT_EQ(g.sep, f.sep);
         EXPECT_FALSE(g.komma);
         EXPECT_EQ(g.kopf, kKopf);
@@ -111,7 +114,7 @@ TEST_F(TextQuelleTest, CommaSeparatedFileIsNamedAsSuch)
 {
     const Gelesen g = lies(std::string(CUSTRA_TEST_DATA) + "/textquelle/gnumeric_komma.csv");
     EXPECT_TRUE(g.komma);
-    EXPECT_EQ(g.zs, TextZeichensatz::Utf8);
+    EXPECT_EQ(g.zs, Zs::Utf8);
     // A "," inside quotes or beside a TAB or ";" makes no comma file.
     for (const std::string kopf : {"\"Nr,Name\"\r\n", "Nr,Name;Ort\r\n", "Nr,Name\tOrt\r\n", "Nr\r\n"}) {
         SCOPED_TRACE(kopf);
@@ -159,33 +162,37 @@ TEST_F(TextQuelleTest, AFieldThatOnlyBeginsWithAQuoteKeepsTheOlderRule)
     }
 }
 
+// Bytes that are no UTF-8 anywhere in the file are read in the single-byte
+// set in which they read as letters.
 TEST_F(TextQuelleTest, CharacterSetIsDecidedOverTheWholeFile)
 {
     const struct {
         std::string bytes;
-        TextZeichensatz zs;
+        Zs zs;
         std::string name;  // the second caption as read
     } faelle[] = {
-        {"Nr;Name\r\n", TextZeichensatz::Ansi, "Name"},                               // ASCII only
-        {"Nr;Ger\xC3\xBCst\r\n", TextZeichensatz::Utf8, "Gerüst"},
-        {"Nr;Ger\xFCst\r\n", TextZeichensatz::Ansi, "Gerüst"},                        // Windows-1252
-        {"\xEF\xBB\xBFNr;Name\r\n", TextZeichensatz::Utf8MitBOM, "Name"},
-        {"Nr;Ger\xC3\xBCst\r\n1;\xFC\r\n", TextZeichensatz::Ansi, "GerÃ¼st"},         // bad later
-        {"Nr;\xC0\xAF\r\n", TextZeichensatz::Ansi, "À¯"},                              // overlong
-        {"Nr;\xED\xA0\x80\r\n", TextZeichensatz::Ansi, "í\u00A0€"},                    // a surrogate
-        {"Nr;\xE2\x82", TextZeichensatz::Ansi, "â‚"},                                  // cut at the end
-        {"Nr;\xF0\x9F\x98\x80\r\n", TextZeichensatz::Utf8, "\U0001F600"},
+        {"Nr;Name\r\n", Zs::Windows1252, "Name"},                               // ASCII only
+        {"Nr;Ger\xC3\xBCst\r\n", Zs::Utf8, "Gerüst"},
+        {"Nr;Ger\xFCst\r\n", Zs::Windows1252, "Gerüst"},                        // Windows-1252
+        {"\xEF\xBB\xBFNr;Name\r\n", Zs::Utf8, "Name"},
+        {"Nr;Ger\xC3\xBCst\r\n1;\xFC\r\n", Zs::Windows1250, "GerĂĽst"},         // bad later: letters of 1250
+        {"Nr;\xC0\xAF\r\n", Zs::Windows1250, "ŔŻ"},                               // overlong
+        {"Nr;\xED\xA0\x80\r\n", Zs::Dos850, "ÝáÇ"},                               // a surrogate
+        {"Nr;\xE2\x82", Zs::Dos850, "Ôé"},                                        // cut at the end
+        {"Nr;\xF0\x9F\x98\x80\r\n", Zs::Utf8, "\U0001F600"},
         // UTF-16 by its mark, either byte order: a pair, a half of a pair
         // alone, a unit cut off by the end.
-        {std::string("\xFF\xFEN\0r\0;\0\xFC\0=\xD8\0\xDE\r\0\n\0", 18), TextZeichensatz::Utf16LE,
+        {std::string("\xFF\xFEN\0r\0;\0\xFC\0=\xD8\0\xDE\r\0\n\0", 18), Zs::Utf16LE,
          "ü\U0001F600"},
-        {std::string("\xFE\xFF\0N\0r\0;\0\xE4\xD8\x3D\0x", 14), TextZeichensatz::Utf16BE, "ä\uFFFDx"},
-        {std::string("\xFF\xFEN\0;\0a\0b", 9), TextZeichensatz::Utf16LE, "a\uFFFD"},
+        {std::string("\xFE\xFF\0N\0r\0;\0\xE4\xD8\x3D\0x", 14), Zs::Utf16BE, "ä\uFFFDx"},
+        {std::string("\xFF\xFEN\0;\0a\0b", 9), Zs::Utf16LE, "a\uFFFD"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.bytes);
         const Gelesen g = lies(datei(f.bytes));
         EXPECT_EQ(g.zs, f.zs);
+        EXPECT_EQ(g.bom, f.bytes.rfind("\xEF\xBB\xBF", 0) == 0 || f.bytes.rfind("\xFF\xFE", 0) == 0 ||
+                             f.bytes.rfind("\xFE\xFF", 0) == 0);
         ASSERT_EQ(g.kopf.size(), 2u);
         EXPECT_EQ(g.kopf[1], f.name);
     }

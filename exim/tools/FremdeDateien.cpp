@@ -224,13 +224,13 @@ Zeile text(const std::string& pfad, const std::string& anzeige)
             break;
         }
         ++saetze;
-        if (q.zeichensatz() == exim::TextZeichensatz::Ansi)
+        if (q.zeichensatz() == base::Charset::Windows1252)
             for (const std::string& v : felder)
                 if (const std::string x = exim::FremdeZeichen(v); !x.empty())
                     ++fremd[x];
     }
     std::fclose(f);
-    z.was = exim::ZeichensatzText(q.zeichensatz()) + ", Trenner " + trenner + ", " + std::to_string(kopf.size()) +
+    z.was = exim::ZeichensatzText(q.zeichensatz(), q.mitBOM()) + ", Trenner " + trenner + ", " + std::to_string(kopf.size()) +
             " Spalten, " + std::to_string(saetze) + " Sätze";
     for (const auto& [x, n] : fremd)
         verluste.push_back(std::to_string(n) + "× Zeichen „" + x + "“ im Protokoll genannt");

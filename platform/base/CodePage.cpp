@@ -50,6 +50,28 @@ constexpr std::array<char16_t, 128> kCp1251 = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
+constexpr std::array<char16_t, 128> kCp850 = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0, 0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
+    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE, 0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE, 0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
+};
+
+constexpr std::array<char16_t, 128> kMacRoman = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,
+    0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3, 0x00F2, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC,
+    0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6, 0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8,
+    0x221E, 0x00B1, 0x2264, 0x2265, 0x00A5, 0x00B5, 0x2202, 0x2211, 0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8,
+    0x00BF, 0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB, 0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5, 0x0152, 0x0153,
+    0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA, 0x00FF, 0x0178, 0x2044, 0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02,
+    0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1, 0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4,
+    0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+};
+
 const std::array<char16_t, 128>& tableOf(CodePage cp)
 {
     switch (cp) {
@@ -179,6 +201,175 @@ std::string toAnsi(std::string_view s, CodePage cp)
         i += len;
     }
     return out;
+}
+
+namespace {
+
+// How a character of a single-byte set reads in a name: the letters of
+// German, Czech, Polish, Slovak, Hungarian and Croatian by how often they
+// occur, other Latin letters a little, and characters no name holds
+// (undefined bytes, box drawing, mathematical signs) strongly against.
+int letterWeight(char32_t u)
+{
+    static const std::u32string_view kCommon = U"äöüÄÖÜßáéíóúÁÉÍÓÚ";
+    static const std::u32string_view kCentral = U"čšžřěłćęąśńżőűýůČŠŽŘĚŁĆĘĄŚŃŻŐŰÝŮ";
+    static const std::u32string_view kRare = U"ďťňźđĎŤŇŹĐĺľŕĹĽŔ";
+    static const std::u32string_view kWestern = U"àâçèêëîïôûùñÀÂÇÈÊËÎÏÔÛÙÑ";
+    if (kCommon.find(u) != std::u32string_view::npos)
+        return 4;
+    if (kCentral.find(u) != std::u32string_view::npos)
+        return 3;
+    if (kRare.find(u) != std::u32string_view::npos || kWestern.find(u) != std::u32string_view::npos)
+        return 2;
+    if ((u >= 0xC0 && u <= 0x24F && u != 0xD7 && u != 0xF7) || u == 0x0152 || u == 0x0153 || u == 0x0178)
+        return 1;
+    return 0;
+}
+
+bool isLetter(char32_t u)
+{
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || letterWeight(u) > 0;
+}
+
+// A character that is no letter: what it costs in a text of names.
+int signWeight(char32_t u)
+{
+    if (u < 0xA0 || (u >= 0x2190 && u <= 0x25FF) || (u >= 0xE000 && u <= 0xF8FF) || u == 0xFB01 || u == 0xFB02)
+        return -6;  // C1 controls, arrows, mathematics, box drawing, private use
+    switch (u) {
+    case 0x20AC: case 0x00B0: case 0x00A7: case 0x00B2: case 0x00B3: case 0x00B5: case 0x00A0:
+    case 0x201E: case 0x201C: case 0x201D: case 0x2018: case 0x2019: case 0x2013: case 0x2014:
+    case 0x00AB: case 0x00BB: case 0x00B4: case 0x2026: case 0x00BD: case 0x00BC:
+        return 0;  // signs a text of addresses holds
+    default:
+        return -2;
+    }
+}
+
+// The score of bytes read in a single-byte set: every byte above 127 by what
+// it reads as, with a sign between two letters counted against once more.
+int singleByteScore(std::string_view bytes, Charset cs)
+{
+    int score = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80)
+            continue;
+        const char32_t u = charsetToUnicode(b, cs);
+        const int w = letterWeight(u);
+        if (w > 0) {
+            score += w;
+            continue;
+        }
+        score += signWeight(u);
+        const bool before = i > 0 && isLetter(charsetToUnicode(static_cast<unsigned char>(bytes[i - 1]), cs));
+        const bool after =
+            i + 1 < bytes.size() && isLetter(charsetToUnicode(static_cast<unsigned char>(bytes[i + 1]), cs));
+        if (before && after)
+            score -= 2;
+    }
+    return score;
+}
+
+// Whether bytes are valid UTF-8 holding a byte above 127; a character cut
+// at the end counts as valid unless the bytes are the whole text.
+bool validUtf8(std::string_view s, bool complete)
+{
+    bool high = false;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        high = true;
+        const std::size_t n = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+        if (n == 0)
+            return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            if (i + k >= s.size())
+                return !complete;
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            bool ok = (d & 0xC0) == 0x80;
+            // Overlong forms, surrogates and values beyond U+10FFFF.
+            if (ok && k == 1)
+                ok = c == 0xE0 ? d >= 0xA0 : c == 0xED ? d < 0xA0 : c == 0xF0 ? d >= 0x90 : c == 0xF4 ? d < 0x90 : true;
+            if (!ok)
+                return false;
+        }
+        i += n + 1;
+    }
+    return high;
+}
+
+} // namespace
+
+bool isSingleByte(Charset cs)
+{
+    return cs != Charset::Utf8 && cs != Charset::Utf16LE && cs != Charset::Utf16BE;
+}
+
+char32_t charsetToUnicode(unsigned char byte, Charset cs)
+{
+    if (byte < 0x80)
+        return byte;
+    switch (cs) {
+    case Charset::Windows1250: return kCp1250[byte - 0x80];
+    case Charset::Dos850: return kCp850[byte - 0x80];
+    case Charset::MacRoman: return kMacRoman[byte - 0x80];
+    default: return kCp1252[byte - 0x80];
+    }
+}
+
+std::string fromCharset(std::string_view bytes, Charset cs)
+{
+    if (!isSingleByte(cs) || firstNonAscii(bytes) == bytes.size())
+        return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80)
+            out += c;
+        else
+            detail::appendUtf8(out, charsetToUnicode(b, cs));
+    }
+    return out;
+}
+
+CharsetGuess detectCharset(std::string_view s, bool complete, Charset preferred)
+{
+    auto starts = [&](std::string_view m) { return s.substr(0, m.size()) == m; };
+    if (starts("\xEF\xBB\xBF"))
+        return {Charset::Utf8, true};
+    if (starts("\xFF\xFE"))
+        return {Charset::Utf16LE, true};
+    if (starts("\xFE\xFF"))
+        return {Charset::Utf16BE, true};
+    // UTF-16 without its mark: text of ASCII letters has a NUL in every
+    // other byte and none in the others.
+    if (s.size() >= 4) {
+        std::size_t nul[2] = {0, 0};
+        for (std::size_t i = 0; i < s.size(); ++i)
+            nul[i & 1] += s[i] == '\0';
+        const std::size_t half = s.size() / 2;
+        if (nul[1] * 10 >= half * 4 && nul[0] * 20 < half)
+            return {Charset::Utf16LE, false};
+        if (nul[0] * 10 >= half * 4 && nul[1] * 20 < half)
+            return {Charset::Utf16BE, false};
+    }
+    if (validUtf8(s, complete))
+        return {Charset::Utf8, false};
+    if (firstNonAscii(s) == s.size())
+        return {isSingleByte(preferred) ? preferred : Charset::Windows1252, false};
+    Charset best = isSingleByte(preferred) ? preferred : Charset::Windows1252;
+    int bestScore = singleByteScore(s, best);
+    for (Charset cs : {Charset::Windows1252, Charset::Windows1250, Charset::Dos850, Charset::MacRoman}) {
+        const int score = singleByteScore(s, cs);
+        if (score > bestScore)
+            best = cs, bestScore = score;
+    }
+    return {best, false};
 }
 
 } // namespace base

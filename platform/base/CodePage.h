@@ -34,4 +34,33 @@ std::string_view fromAnsiView(std::string_view ansi, CodePage cp, std::string& b
 char32_t ansiToUnicode(unsigned char byte, CodePage cp);
 int unicodeToAnsi(char32_t codePoint, CodePage cp);
 
+// The character sets a text file from another program comes in: UTF-8,
+// UTF-16 of either byte order, and the single-byte sets of Windows (western
+// and central European), of DOS (code page 850, a spreadsheet's "CSV
+// (MS-DOS)") and of the Macintosh.
+enum class Charset { Utf8, Utf16LE, Utf16BE, Windows1252, Windows1250, Dos850, MacRoman };
+
+struct CharsetGuess {
+    Charset charset = Charset::Windows1252;
+    bool bom = false;  // the text begins with the byte-order mark of charset
+};
+
+// The character set of a text from its first bytes (complete: they are the
+// whole text, so a character cut at their end is a fault, not the cut).
+// A byte-order mark decides; else UTF-16 by the NUL bytes of ASCII text in
+// every other place; else valid UTF-8 that holds a byte above 127; else the
+// single-byte set under which the bytes above 127 read most like the
+// letters of German and central European names (and least like box
+// drawing, symbols between letters and undefined bytes). A tie, and a text
+// of ASCII only, goes to preferred.
+CharsetGuess detectCharset(std::string_view bytes, bool complete, Charset preferred = Charset::Windows1252);
+
+bool isSingleByte(Charset cs);
+// The character of one byte in a single-byte set (Windows-1252 for the
+// others); undefined bytes of the Windows sets as their C1 controls.
+char32_t charsetToUnicode(unsigned char byte, Charset cs);
+// A single-byte text to UTF-8; UTF-8 is given back as it is. UTF-16 is
+// read by its reader, not here.
+std::string fromCharset(std::string_view bytes, Charset cs);
+
 } // namespace base

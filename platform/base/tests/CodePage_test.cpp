@@ -107,3 +107,80 @@ TEST(CodePage, ProcessCodePageDefaultsTo1252AndCanBeSet)
     base::setAnsiCodePage(CodePage::Windows1252);
     EXPECT_EQ(base::fromAnsi("\xE8"), "è");
 }
+
+// Every byte of the single-byte sets decodes as Python's codecs decode it
+// (the Windows sets' undefined bytes aside: they stay their C1 controls).
+TEST(Charset, EveryByteDecodesAsPythonsCodecs)
+{
+    const struct {
+        base::Charset cs;
+        const char* codec;
+    } sets[] = {{base::Charset::Windows1252, "cp1252"},
+                {base::Charset::Windows1250, "cp1250"},
+                {base::Charset::Dos850, "cp850"},
+                {base::Charset::MacRoman, "mac_roman"}};
+    for (const auto& s : sets) {
+        SCOPED_TRACE(s.codec);
+        const std::string cmd = std::string("/usr/bin/python3 -c \"import sys\nfor b in range(128, 256):\n  "
+                                            "sys.stdout.write(bytes([b]).decode('") +
+                                s.codec + "', 'replace').encode('utf-8').hex() + ' ')\"";
+        std::FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_TRUE(p);
+        std::string out;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            out.append(buf, n);
+        pclose(p);
+        std::size_t a = 0;
+        for (int b = 128; b < 256; ++b) {
+            const std::size_t e = out.find(' ', a);
+            ASSERT_NE(e, std::string::npos);
+            std::string python;
+            for (std::size_t i = a; i + 1 < e; i += 2)
+                python += static_cast<char>(std::stoi(out.substr(i, 2), nullptr, 16));
+            a = e + 1;
+            const std::string ours = base::fromCharset(std::string(1, static_cast<char>(b)), s.cs);
+            if (python == "\xEF\xBF\xBD")  // undefined: its C1 control
+                EXPECT_EQ(base::charsetToUnicode(static_cast<unsigned char>(b), s.cs), char32_t(b)) << "byte " << b;
+            else
+                EXPECT_EQ(ours, python) << "byte " << b;
+        }
+    }
+}
+
+// The set of a text: its mark, UTF-16 by its NUL bytes, valid UTF-8, else
+// the single-byte set whose letters read as names do.
+TEST(Charset, DetectionTakesMarkNulPatternUtf8AndThenTheLettersThatReadRight)
+{
+    using base::Charset;
+    const struct {
+        std::string bytes;
+        bool complete;
+        Charset preferred;
+        Charset charset;
+        bool bom;
+    } cases[] = {
+        {"\xEF\xBB\xBFName", true, Charset::Windows1252, Charset::Utf8, true},
+        {"\xFF\xFEN\0", true, Charset::Windows1252, Charset::Utf16LE, true},
+        {"\xFE\xFF\0N", true, Charset::Windows1252, Charset::Utf16BE, true},
+        {std::string("N\0a\0m\0e\0\x4C\x01", 10), true, Charset::Windows1252, Charset::Utf16LE, false},
+        {std::string("\0N\0a\0m\0e\x01\x4C", 10), true, Charset::Windows1252, Charset::Utf16BE, false},
+        {"Dvo\xC5\x99\xC3\xA1k", true, Charset::Windows1252, Charset::Utf8, false},
+        {"Dvo\xC5\x99\xC3", false, Charset::Windows1252, Charset::Utf8, false},  // cut by the sample
+        {"Dvo\xC5\x99\xC3", true, Charset::Windows1252, Charset::Windows1250, false},
+        {"Name;Ort", true, Charset::Windows1250, Charset::Windows1250, false},  // ASCII: the store's set
+        {"Dvo\xF8\xE1k;\xD5rs;Stavby \xC8" "ech;Sp\xF3\xB3ka;\x9D", true, Charset::Windows1252, Charset::Windows1250,
+         false},
+        {"Kova\xE8" "evi\xE6", true, Charset::Windows1252, Charset::Windows1250, false},
+        {"M\xFCller;Gr\xF6\xDF" "e", true, Charset::Windows1252, Charset::Windows1252, false},
+        {"M\xFCller;Gr\xF6\xDF" "e", true, Charset::Windows1250, Charset::Windows1250, false},  // a tie
+        {"M\x81ller;Gr\x94\xE1" "e;\x8E" "rger", true, Charset::Windows1252, Charset::Dos850, false},
+        {"M\x9Fller;Gr\x9A\xA7" "e;\x80rger", true, Charset::Windows1252, Charset::MacRoman, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const base::CharsetGuess g = base::detectCharset(c.bytes, c.complete, c.preferred);
+        EXPECT_EQ(g.charset, c.charset);
+        EXPECT_EQ(g.bom, c.bom);
+    }
+}
