@@ -2,6 +2,7 @@
 #include "plan/PlanExcelExport.h"
 
 #include "plan/PlanDateiDialog.h"
+#include "plan/PlanZeilen.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 
 #include "controls/plantrel/Model.h"
@@ -118,11 +119,16 @@ void PlanTabelleFuellen(grid::Spread& virt, const grid::Spread& ss, const plantr
         text(2, z, ss.cellText(4, r));
         const std::string idText = ss.cellText(21, r);
         const int32_t id = idText.empty() ? 0 : zahl(idText);
+        // The row's dates as the plan holds them (a trade with a duration
+        // is no milestone, whatever the chart draws).
+        const ZeilenTermin termin = PlanTermin(ss, r, bzp);
+        if (termin.terminiert()) {
+            text(3, z, datumVon(termin.beginn));
+            text(4, z, datumVon(termin.ende));
+            text(5, z, std::to_string(termin.dauer) + " Tage");
+            text(6, z, termin.meilenstein ? "Ja" : "Nein");
+        }
         if (id > 0) {
-            text(3, z, datumVon(bzp.FBd(id)));
-            text(4, z, datumVon(bzp.FEd(id)));
-            text(5, z, std::to_string(bzp.Dauer(id)) + " Tage");
-            text(6, z, bzp.IsMileStone(id) != 0 ? "Ja" : "Nein");
             const auto v = vorgaenger.find(id);
             text(7, z, v == vorgaenger.end() ? std::string() : v->second);
             text(16, z, Teiletext(bzp, id));
