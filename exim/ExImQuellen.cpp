@@ -470,6 +470,12 @@ base::Variant ExImLauf::exportAdresse(int k)
         for (int i = 1; i <= 3; ++i)
             ansprech_[std::size_t(i)] =
                 detail::AnsprechpartnerText({adr_->apAnr(i), adr_->apNam1(i), adr_->apNam2(i)});
+        ansprechMehr_ = false;
+        for (int i = 1; i <= anz && !ansprechMehr_; ++i) {
+            const bool name = !base::Trim(adr_->apAnr(i) + adr_->apNam1(i) + adr_->apNam2(i)).empty();
+            const bool kontakt = !base::Trim(adr_->apTel1(i) + adr_->apTel2(i) + adr_->apEmail(i)).empty();
+            ansprechMehr_ = i > 3 ? name || kontakt : kontakt;
+        }
         address::Tabelle<2> bra(61);
         std::int16_t n = 0;
         adr_->GetAdrBra(bra, n);
@@ -499,7 +505,10 @@ base::Variant ExImLauf::exportAdresse(int k)
     case 16: return t(adr_->Email());
     case 17:
     case 18:
-    case 19: return ansprech_[std::size_t(k - 16)];
+    case 19:
+        if (ansprechMehr_ && (ansprechNichtAlle_.empty() || ansprechNichtAlle_.back() != base::Trim(adr_->Nr())))
+            ansprechNichtAlle_.push_back(base::Trim(adr_->Nr()));
+        return ansprech_[std::size_t(k - 16)];
     case 30: return adr_->AnmTxt();
     default:
         if (k >= 20 && k <= 29)

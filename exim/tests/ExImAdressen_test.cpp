@@ -191,6 +191,51 @@ TEST_F(AdressenTest, ImportedBranchesAndNoteAndIgnoredCountryName)
 // The program's own workbook export imported again into the same store,
 // twice: every contact person is as it was, field by field, the join of
 // salutation, first name and surname split back as the export made it.
+// The file takes three contact persons by name: the end message names
+// the addresses with more, or with a telephone or e-mail of a contact
+// person, and none whose contact persons went over whole.
+TEST_F(AdressenTest, TheEndMessageNamesTheAddressesWhoseContactPersonsWereNotAllExported)
+{
+    struct Person {
+        const char *nachname, *tel, *email;
+    };
+    const std::vector<std::pair<std::string, std::vector<Person>>> adressen = {
+        {"A1", {{"Eins", "", ""}, {"Zwei", "", ""}, {"Drei", "", ""}, {"Vier", "", ""}}},
+        {"B2", {{"Huber", "0316 123", ""}}},
+        {"C3", {{"Maier", "", ""}, {"Berger", "", ""}}},
+        {"D4", {}},
+        {"E5", {{"Gruber", "", ""}, {"Weiß", "", "weiss@example.at"}}},
+        {"F6", {{"Eder", "", ""}, {"P2", "", ""}, {"P3", "", ""}, {"P4", "", ""}, {"P5", "", ""}, {"P6", "", ""},
+                {"P7", "", ""}, {"Achter", "", "p8@example.at"}}},
+    };
+    for (const auto& [match, leute] : adressen) {
+        add(match, "Firma " + match);
+        store->DimAnspPers();
+        for (std::size_t i = 0; i < leute.size(); ++i) {
+            const std::int32_t n = std::int32_t(i + 1);
+            store->setApNam2(n, leute[i].nachname);
+            store->setApTel1(n, leute[i].tel);
+            store->setApEmail(n, leute[i].email);
+        }
+        store->PutAnspPers();
+        store->PutADR();
+    }
+    exim::ExImLauf::setAdressAssistent(
+        [&](address::ADRV3Cls&) { writeFile(tmp(), "A1\r\nB2\r\nC3\r\nD4\r\nE5\r\nF6\r\n"); });
+    auto& l = neuerLauf(51, 1, dir + "ADR.TXT", {res(5115), res(3795) + " 1", res(3795) + " 2", res(3795) + " 3"});
+    ui.answerMsgBox(forms::vbOK, "ADR.TXT");
+    exim::ImportOptionen o{};
+    l.ExImDurchfuehren(o);
+    const auto boxen = ui.messageBoxes();
+    ASSERT_FALSE(boxen.empty());
+    EXPECT_NE(boxen.back().text.find("nicht alle Ansprechpartner (weitere Ansprechpartner, Telefon, E-Mail) wurden "
+                                     "exportiert bei den Adressen A1, B2, E5, F6."),
+              std::string::npos)
+        << boxen.back().text;
+    // The three it takes are in the file all the same.
+    EXPECT_NE(readFile(dir + "ADR.TXT").find("A1\tEins\tZwei\tDrei\t"), std::string::npos);
+}
+
 TEST_F(AdressenTest, AWorkbookRoundTripLeavesEveryContactPersonAsItWas)
 {
     struct Person {
