@@ -600,6 +600,14 @@ void ExImLauf::importAdresse(const std::string& feld, ImportOptionen& o, const b
     }
     if (std::string n = ablageVermerk(zeilenNr_, feld, v, gespeichert); !n.empty())
         protokoll_.push_back(std::move(n));
+    // A country code the country list does not hold is stored as it came
+    // and named, so that it can be corrected.
+    if (k == 11) {
+        const std::string code = base::Trim(gespeichert);
+        if (!code.empty() && adr_->GetLänderCodeName(1, code).empty())
+            protokoll_.push_back("Zeile " + std::to_string(zeilenNr_) + ", " + feld + ": der Ländercode ´" + code +
+                                 "´ ist in der Länderliste nicht vorhanden; er wurde so gespeichert.");
+    }
 }
 
 void ExImLauf::importPersonal(const std::string& feld, ImportOptionen& o, const base::Variant& value)

@@ -429,6 +429,33 @@ TEST_F(ZweiWegeTest, ACellGivesTheSameValueByWorkbookAndByTextFile)
     EXPECT_EQ(gespeichert["liste.csv"], erwartet);
 }
 
+// A country code the country list does not hold is stored as it came and
+// named in the protocol, by either road; a known one and an empty one are not.
+TEST_F(ZweiWegeTest, AnUnknownCountryCodeIsNamedInTheProtocol)
+{
+    const std::vector<std::string> zuordnung = {res(5115) + " <==> Match", "Länderkürzel <==> LK"};
+    for (const std::string datei : {"laender.xls", "laender.csv"}) {
+        SCOPED_TRACE(datei);
+        // New addresses by each road.
+        const std::string m = datei == "laender.xls" ? "W" : "T";
+        beideDateien("laender", "[['Match', 'LK'], ['" + m + "1', 'A'], ['" + m + "2', 'AT'], ['" + m + "3', None], ['" +
+                                    m + "4', 'XX']]");
+        auto& l = importieren(dir + datei, zuordnung);
+        std::vector<std::string> laender;
+        for (const std::string& z : l.Protokoll())
+            if (z.find("Länderliste") != std::string::npos)
+                laender.push_back(z);
+        EXPECT_EQ(laender, (std::vector<std::string>{
+                               "Zeile 2, Länderkürzel: der Ländercode ´A´ ist in der Länderliste nicht vorhanden; er "
+                               "wurde so gespeichert.",
+                               "Zeile 5, Länderkürzel: der Ländercode ´XX´ ist in der Länderliste nicht vorhanden; er "
+                               "wurde so gespeichert."}));
+        EXPECT_EQ(base::Trim(lies(m + "1").LndKen()), "A");
+        EXPECT_EQ(base::Trim(lies(m + "2").LndKen()), "AT");
+        EXPECT_EQ(base::Trim(lies(m + "4").LndKen()), "XX");
+    }
+}
+
 TEST_F(ZweiWegeTest, ARowWithoutItsKeyIsNamedAndNotStoredByEitherRoad)
 {
     // 20 rows, the 7th (row 8) without its match code; in the workbook an
