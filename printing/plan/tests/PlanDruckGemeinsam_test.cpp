@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +149,24 @@ TEST_F(PlanDruckGemeinsamTest, ExportsAndThePrintHoldEachRowsStartDurationAndEnd
     drucktest::run("emf2svg-conv -i '" + emf + "' -o '" + emf + ".svg' 2>&1");
     std::ifstream in(emf + ".svg");
     const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The bars, top to bottom: the two trades over their durations (3 and
+    // 5 days), the two measures (2 days each); the milestone is no bar.
+    std::vector<std::pair<double, double>> balken;  // y, width
+    for (std::size_t p = svg.find("<image "); p != std::string::npos; p = svg.find("<image ", p + 1)) {
+        const std::size_t w = svg.find("width=\"", p), y = svg.find(" y=\"", p);
+        balken.emplace_back(std::atof(svg.c_str() + y + 4), std::atof(svg.c_str() + w + 7));
+    }
+    std::sort(balken.begin(), balken.end());
+    ASSERT_EQ(balken.size(), 4u) << svg;
+    const double breite = balken[2].second / 2;  // of a day
+    EXPECT_GT(breite, 0);
+    EXPECT_EQ((std::vector<double>{balken[0].second / breite, balken[1].second / breite, balken[3].second / breite}),
+              (std::vector<double>{3, 5, 2}));
+    // The chart has its milestones back, one day on their start.
+    for (int32_t id : {1, 2, 3}) {
+        EXPECT_NE(f.BZP.IsMileStone(id), 0) << id;
+        EXPECT_EQ(f.BZP.FEd(id), f.BZP.FBd(id)) << id;
+    }
 
     for (int32_t r = 1; r <= 5; ++r) {
         const Fall& e = faelle[r - 1];
