@@ -91,4 +91,16 @@ AnsprechpartnerName AnsprechpartnerTeilen(const std::string& zelle, const Anspre
     return n;
 }
 
+std::string AnsprechpartnerHinweis(const std::vector<std::string>& adressen)
+{
+    if (adressen.empty())
+        return {};
+    std::string liste;
+    for (const std::string& a : adressen)
+        liste += (liste.empty() ? "" : ", ") + a;
+    return "\r\n\r\nDie Datei übernimmt drei Ansprechpartner je Adresse, nur mit ihrem Namen: nicht alle "
+           "Ansprechpartner (weitere Ansprechpartner, Telefon, E-Mail) wurden exportiert bei " +
+           std::string(adressen.size() == 1 ? "der Adresse " : "den Adressen ") + liste + ".";
+}
+
 } // namespace exim::detail

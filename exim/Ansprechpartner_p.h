@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace exim::detail {
 
@@ -28,5 +29,10 @@ std::string AnsprechpartnerText(const AnsprechpartnerName& n);
 // with it, else the last word; the words between are the first name. An
 // empty cell empties the three fields.
 AnsprechpartnerName AnsprechpartnerTeilen(const std::string& zelle, const AnsprechpartnerName& bisher);
+
+// The export's end-message lines naming the addresses (by number) whose
+// contact persons the file did not take whole: it takes three, by name
+// only. Empty for none.
+std::string AnsprechpartnerHinweis(const std::vector<std::string>& adressen);
 
 } // namespace exim::detail

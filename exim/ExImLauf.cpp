@@ -3,6 +3,7 @@
 // ExImRessourcen.cpp.
 #include "exim/ExImLauf.h"
 
+#include "exim/Ansprechpartner_p.h"
 #include "exim/ExIm_p.h"
 #include "exim/TextQuelle.h"
 
@@ -212,7 +213,7 @@ void ExImLauf::ExImDurchfuehren(ImportOptionen& opts)
         // A run that ended well is news, not a warning.
         if (was == 1)
             forms::MsgBox(Caption + " " + lang::Sprache().ResS(6150) + "\r\n" + lang::Sprache().ResS(6300) + " " +
-                              ExImName + lang::Sprache().ResS(6305),
+                              ExImName + lang::Sprache().ResS(6305) + detail::AnsprechpartnerHinweis(ansprechNichtAlle_),
                           forms::vbInformation, Caption);
         else if (welcheListe != ExImDatenArt::Abrechnung)
             forms::MsgBox(Caption + " " + lang::Sprache().ResS(6150), forms::vbInformation, Caption);

@@ -323,6 +323,12 @@ private:
     bool branchenGesetzt_ = false;         // the row wrote a branch field
     bool adrGeladen_ = false;              // contact persons and branches loaded
     std::array<std::string, 4> ansprech_;  // contact-person texts 1..3
+    // The file takes three contact persons by name: the address loaded
+    // has more, or a telephone or e-mail of one of its first three.
+    bool ansprechMehr_ = false;
+    // The exported addresses (numbers) whose contact persons the file did
+    // not take whole; named in the end message.
+    std::vector<std::string> ansprechNichtAlle_;
     std::vector<std::string> adrBranchen_; // branch codes 1..10 of the exported address
     std::string auswahl_;                  // |code|code|...|
     std::vector<AbrechnungsZeile> abr_;

@@ -510,6 +510,12 @@ base::Variant ExImLauf::exportAdresse(int k)
         for (int i = 1; i <= 3; ++i)
             ansprech_[std::size_t(i)] =
                 detail::AnsprechpartnerText({adr_->apAnr(i), adr_->apNam1(i), adr_->apNam2(i)});
+        ansprechMehr_ = false;
+        for (int i = 1; i <= anz && !ansprechMehr_; ++i) {
+            const bool name = !base::Trim(adr_->apAnr(i) + adr_->apNam1(i) + adr_->apNam2(i)).empty();
+            const bool kontakt = !base::Trim(adr_->apTel1(i) + adr_->apTel2(i) + adr_->apEmail(i)).empty();
+            ansprechMehr_ = i > 3 ? name || kontakt : kontakt;
+        }
         address::Tabelle<2> bra(61);
         std::int16_t n = 0;
         adr_->GetAdrBra(bra, n);
@@ -539,7 +545,10 @@ base::Variant ExImLauf::exportAdresse(int k)
     case 16: return t(adr_->Email());
     case 17:
     case 18:
-    case 19: return ansprech_[std::size_t(k - 16)];
+    case 19:
+        if (ansprechMehr_ && (ansprechNichtAlle_.empty() || ansprechNichtAlle_.back() != base::Trim(adr_->Nr())))
+            ansprechNichtAlle_.push_back(base::Trim(adr_->Nr()));
+        return ansprech_[std::size_t(k - 16)];
     case 30: return adr_->AnmTxt();
     default:
         if (k >= 20 && k <= 29)
@@ -631,6 +640,14 @@ void ExImLauf::importAdresse(const std::string& feld, ImportOptionen& o, const b
     }
     if (std::string n = ablageVermerk(zeilenNr_, feld, v, gespeichert); !n.empty())
         protokoll_.push_back(std::move(n));
+    // A country code the country list does not hold is stored as it came
+    // and named, so that it can be corrected.
+    if (k == 11) {
+        const std::string code = base::Trim(gespeichert);
+        if (!code.empty() && adr_->GetLänderCodeName(1, code).empty())
+            protokoll_.push_back("Zeile " + std::to_string(zeilenNr_) + ", " + feld + ": der Ländercode ´" + code +
+                                 "´ ist in der Länderliste nicht vorhanden; er wurde so gespeichert.");
+    }
 }
 
 void ExImLauf::importPersonal(const std::string& feld, ImportOptionen& o, const base::Variant& value)

@@ -2,9 +2,12 @@
 #include "plan/PlanExcelExport.h"
 
 #include "plan/PlanDateiDialog.h"
+#include "plan/PlanZeilen.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 
 #include "controls/plantrel/Model.h"
+#include "core/GLTyp.h"
+#include "core/SatzFeld.h"
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "platform/base/Format.h"
@@ -13,6 +16,7 @@
 #include "platform/base/Variant.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/Spread.h"
+#include "project/SatzKanal.h"
 
 #include <cmath>
 #include <optional>
@@ -77,7 +81,7 @@ std::string Teiletext(const plantrel::Model& bzp, int32_t taskId)
 }
 
 void PlanTabelleFuellen(grid::Spread& virt, const grid::Spread& ss, const plantrel::Model& bzp,
-                        const std::string (&freieSpBez)[3])
+                        const std::string (&freieSpBez)[3], int16_t psgKan)
 {
     const int32_t zeilen = ss.MaxRows();
     virt.setAction(grid::ActionReset);
@@ -118,11 +122,16 @@ void PlanTabelleFuellen(grid::Spread& virt, const grid::Spread& ss, const plantr
         text(2, z, ss.cellText(4, r));
         const std::string idText = ss.cellText(21, r);
         const int32_t id = idText.empty() ? 0 : zahl(idText);
+        // The row's dates as the plan holds them (a trade with a duration
+        // is no milestone, whatever the chart draws).
+        const ZeilenTermin termin = PlanTermin(ss, r, bzp);
+        if (termin.terminiert()) {
+            text(3, z, datumVon(termin.beginn));
+            text(4, z, datumVon(termin.ende));
+            text(5, z, std::to_string(termin.dauer) + " Tage");
+            text(6, z, termin.meilenstein ? "Ja" : "Nein");
+        }
         if (id > 0) {
-            text(3, z, datumVon(bzp.FBd(id)));
-            text(4, z, datumVon(bzp.FEd(id)));
-            text(5, z, std::to_string(bzp.Dauer(id)) + " Tage");
-            text(6, z, bzp.IsMileStone(id) != 0 ? "Ja" : "Nein");
             const auto v = vorgaenger.find(id);
             text(7, z, v == vorgaenger.end() ? std::string() : v->second);
             text(16, z, Teiletext(bzp, id));
@@ -130,6 +139,14 @@ void PlanTabelleFuellen(grid::Spread& virt, const grid::Spread& ss, const plantr
         const int32_t quellen[8] = {2, 3, 5, 6, 17, 18, 19, 20};
         for (int32_t i = 0; i < 8; ++i)
             text(8 + i, z, ss.cellText(quellen[i], r));
+        // A trade or hazard row shows no commonality and no responsibility;
+        // what its record holds goes over all the same.
+        if (psgKan != 0 && zahl(ss.cellText(3, r)) < 2) {
+            const std::string satz = project::SatzLesen(psgKan, r + 20, int16_t(core::PSGSatzLaenge));
+            const core::SatzDaten d(satz.data(), satz.size());
+            text(10, z, core::SF_GetText(d, 55, 10));
+            text(11, z, core::SF_GetText(d, 65, 10));
+        }
     }
 }
 
@@ -157,7 +174,7 @@ void SGBZPlanBearb02Frm::ExportToExcel()
     struct Zeiger {
         ~Zeiger() { forms::Screen().setMousePointer(forms::vbDefault); }
     } zeiger;
-    PlanTabelleFuellen(VirtSpread, SS(0), BZP, FreieSpBez);
+    PlanTabelleFuellen(VirtSpread, SS(0), BZP, FreieSpBez, PSGKan);
     const bool ok = VirtSpread.ExportToExcel(datei, kPlanTabelle, "");
     forms::Screen().setMousePointer(forms::vbDefault);
     if (ok) {

@@ -4,15 +4,15 @@
 //   col header          content
 //   1   Nr              the grid row number
 //   2   Name            designation (grid column 4)
-//   3   Anfang          start day of the bar, dd.mm.yyyy    } empty for a
-//   4   Ende            end day of the bar                   } row without
-//   5   Dauer           "<days> Tage"                        } bar (task
-//   6   Meilenstein     "Ja" / "Nein"                        } number 0 or
-//   7   Vorgänger       predecessor text, see below          } below)
+//   3   Anfang          the row's start (PlanTermin)         } empty for a
+//   4   Ende            its end                              } row without
+//   5   Dauer           "<days> Tage"                        } dates
+//   6   Meilenstein     "Ja" / "Nein"                        }
+//   7   Vorgänger       predecessor text, see below; empty for a row without bar
 //   8   Pos-Nr          grid column 2
 //   9   Art             grid column 3
-//   10  Gemeinsamkeit   grid column 5
-//   11  Zuständigkeit   grid column 6
+//   10  Gemeinsamkeit   grid column 5  } of a trade or hazard row, which
+//   11  Zuständigkeit   grid column 6  } the grid does not show: the record's
 //   12  Änderungsdatum  grid column 17
 //   13-15 the free-column captions; grid columns 18-20
 //   16  (no header)     the parts of a bar cut into several: per part its
@@ -49,7 +49,9 @@ std::string Teiletext(const plantrel::Model& bzp, int32_t taskId);
 
 // Fills virt (reset, 16 columns, one row more than ss) with the plan
 // workbook's cells. freieSpBez: the window's captions ("&" is empty).
+// psgKan: the open plan file (row r is record r + 20), read for the texts
+// the grid does not show; 0 takes the grid's.
 void PlanTabelleFuellen(grid::Spread& virt, const grid::Spread& ss, const plantrel::Model& bzp,
-                        const std::string (&freieSpBez)[3]);
+                        const std::string (&freieSpBez)[3], int16_t psgKan = 0);
 
 } // namespace plan

@@ -3,6 +3,7 @@
 #include "plan/PlanMSProject.h"
 
 #include "plan/PlanDateiDialog.h"
+#include "plan/PlanZeilen.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 
 #include "controls/plantrel/Model.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace plan {
 namespace {
@@ -39,6 +41,8 @@ int32_t zahl(const std::string& s) { return int32_t(std::nearbyint(base::Val(s))
 struct Position {
     int16_t art = 0;
     std::string nr, bezeichnung, gemeinsamkeit, gewerk;
+    int32_t beginn = 0;
+    double dauer = 0;
 };
 
 Position lesen(int16_t kanal, int32_t satzNr)
@@ -47,8 +51,13 @@ Position lesen(int16_t kanal, int32_t satzNr)
     core::SatzDaten d(s.data(), s.size());
     // The planning program gets the texts as stored: the record's blank
     // padding stays behind, a leading blank the user typed stays.
-    return {core::SF_GetI16(d, 10), getrimmt(core::SF_GetText(d, 0, 10)), base::RTrim(core::SF_GetText(d, 12, 43)),
-            base::RTrim(core::SF_GetText(d, 55, 10)), base::RTrim(core::SF_GetText(d, 65, 10))};
+    return {core::SF_GetI16(d, 10),
+            getrimmt(core::SF_GetText(d, 0, 10)),
+            base::RTrim(core::SF_GetText(d, 12, 43)),
+            base::RTrim(core::SF_GetText(d, 55, 10)),
+            base::RTrim(core::SF_GetText(d, 65, 10)),
+            core::SF_GetI32(d, 87),
+            core::SF_GetF64(d, 91)};
 }
 
 // Caption alignments of the chart for Text1..Text5 and the bar-text
@@ -93,7 +102,7 @@ int16_t MSProjectVerknuepfungsArt(int32_t chartArt)
     }
 }
 
-void MSProjectAufbauen(msproject::Application& app, const MSProjectQuelle& q)
+std::vector<int32_t> MSProjectAufbauen(msproject::Application& app, const MSProjectQuelle& q)
 {
     const plantrel::Model& bzp = *q.bzp;
     const int32_t n = q.zeilen;
@@ -122,14 +131,20 @@ void MSProjectAufbauen(msproject::Application& app, const MSProjectQuelle& q)
 
     melde(q, "Exportiere Vorgänge");
     init(q, n);
+    std::vector<bool> mitTermin(std::size_t(n) + 1, false);
     for (int32_t r = 1; r <= n; ++r) {
         const Position pos = lesen(q.psgKan, r + 20);
         msproject::Task& task = prj.addTask(pos.bezeichnung, r);
         task.setCalendar("Kalendertage");
         const int32_t id = q.taskIdVonZeile ? q.taskIdVonZeile(r) : 0;
-        if (pos.art == 2 && id > 0) {
-            task.setStart(core::G_Num2Datum(bzp.FBd(id)));
-            task.setDuration(std::to_string(bzp.Dauer(id)) + "d");
+        // The row's start and duration as the plan holds them, for every
+        // kind of row.
+        const ZeilenTermin termin = PlanTermin(pos.art, pos.beginn, pos.dauer, id, bzp);
+        if (termin.beginn >= 1)
+            task.setStart(core::G_Num2Datum(termin.beginn));
+        if (termin.terminiert())
+            task.setDuration(std::to_string(termin.meilenstein ? 0 : termin.dauer) + "d");
+        if (pos.art >= 2 && id > 0 && bzp.task(id)) {
             const int32_t m = bzp.GetNumSubTasks(id);
             for (int32_t k = 1; k <= m - 1; ++k)
                 task.Split(core::G_Num2Datum(bzp.GetSubTaskEndDate(id, k - 1)),
@@ -142,6 +157,8 @@ void MSProjectAufbauen(msproject::Application& app, const MSProjectQuelle& q)
                 if (!bzp.TaskCaption(id, kBeschriftungen[f].ausrichtung).empty())
                     app.GanttBarFormat(r, kBeschriftungen[f].argument, "Text" + std::to_string(f + 1));
         }
+        if (termin.beginn >= 1)
+            mitTermin[std::size_t(r)] = true;
         schritt(q, r);
     }
 
@@ -170,10 +187,19 @@ void MSProjectAufbauen(msproject::Application& app, const MSProjectQuelle& q)
 
     melde(q, "Erstelle Sammelvorgänge");
     init(q, n);
+    // A row stands below the nearest row before it of a lower kind: a
+    // measure right under its trade is one level below the trade, as is
+    // every measure after it up to the next hazard or trade.
+    std::vector<std::pair<int16_t, int32_t>> offen;  // kind, level of the rows above
+    std::vector<int32_t> ebene(std::size_t(n) + 1, 1);
     for (int32_t r = 1; r <= n; ++r) {
         msproject::Task& task = *prj.task(r);
         const Position pos = lesen(q.psgKan, r + 20);
-        const int32_t d = pos.art - (task.OutlineLevel() - 1);
+        while (!offen.empty() && offen.back().first >= pos.art)
+            offen.pop_back();
+        ebene[std::size_t(r)] = offen.empty() ? 1 : offen.back().second + 1;
+        offen.emplace_back(pos.art, ebene[std::size_t(r)]);
+        const int32_t d = ebene[std::size_t(r)] - task.OutlineLevel();
         for (int32_t i = 0; i < d; ++i)
             task.OutlineIndent();
         const std::string texte[3] = {pos.nr, pos.gemeinsamkeit, pos.gewerk};
@@ -182,6 +208,26 @@ void MSProjectAufbauen(msproject::Application& app, const MSProjectQuelle& q)
                 task.SetField(msproject::kFieldText[5 + f], texte[f]);
         schritt(q, r);
     }
+    // A summary task takes its dates from the tasks below it: a row with
+    // dates of its own and rows below it cannot keep them there.
+    std::vector<int32_t> sammel;
+    for (int32_t r = 1; r < n; ++r)
+        if (mitTermin[std::size_t(r)] && prj.task(r + 1)->OutlineLevel() > prj.task(r)->OutlineLevel())
+            sammel.push_back(r);
+    return sammel;
+}
+
+std::string SammelvorgangHinweis(const std::vector<int32_t>& zeilen)
+{
+    if (zeilen.empty())
+        return {};
+    std::string liste;
+    for (int32_t z : zeilen)
+        liste += (liste.empty() ? "" : ", ") + std::to_string(z);
+    return std::string(zeilen.size() == 1 ? "Die Zeile " : "Die Zeilen ") + liste +
+           (zeilen.size() == 1 ? " ist in MS-Project ein Sammelvorgang: ihr Beginn und ihr Ende"
+                               : " sind in MS-Project Sammelvorgänge: ihr Beginn und ihr Ende") +
+           " ergeben sich dort aus den Vorgängen darunter, nicht aus dem SiGe-Bauzeitplan.";
 }
 
 void SGBZPlanBearb02Frm::ExportToMSProject()
@@ -216,8 +262,9 @@ void SGBZPlanBearb02Frm::ExportToMSProject()
     q.fortschritt = [&](int32_t v) { fortschritt.setProgress(int16_t(std::clamp<int32_t>(v, 0, 32767))); };
 
     msproject::Application app;
+    std::vector<int32_t> sammel;
     try {
-        MSProjectAufbauen(app, q);
+        sammel = MSProjectAufbauen(app, q);
         fortschritt.setActionText("Aufräumen");
         fortschritt.setProgress(0);
         app.GotoTaskDates();
@@ -237,7 +284,8 @@ void SGBZPlanBearb02Frm::ExportToMSProject()
         forms::Unload(fortschritt);
     forms::MsgBox("Der SiGe-Bauzeitplan wurde erfolgreich in die Datei '" + datei +
                       "' exportiert.\r\n\r\nÖffnen Sie die Datei mit MS-Project, um den Plan zu speichern oder "
-                      "weiter zu bearbeiten.",
+                      "weiter zu bearbeiten." +
+                      (sammel.empty() ? std::string() : "\r\n\r\n" + SammelvorgangHinweis(sammel)),
                   forms::vbInformation, std::string("Erfolg"));
 }
 

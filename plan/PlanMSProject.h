@@ -1,9 +1,10 @@
 // The plan's schedule for the planning program: one task per position row
 // in grid order, named by the stored designation, on the calendar
-// "Kalendertage" (every week day working); measures with a bar get start,
-// duration, interruptions and the five bar captions (Text1..Text5); the
+// "Kalendertage" (every week day working); every row gets the plan's start
+// and duration, measures with a bar their interruptions and the five bar
+// captions (Text1..Text5); the
 // chart's links follow with mapped type and lag; the outline follows the
-// position kinds (level kind + 1); number, commonality and trade go to
+// position kinds (one below the nearest row before of a lower kind); number, commonality and trade go to
 // Text6..Text8. The calls run in the planning program's order on a
 // msproject::Application; the plan window saves the result as the exchange
 // file (SGBZPlanBearb02Frm::ExportToMSProject).
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace msproject {
 class Application;
@@ -40,7 +42,11 @@ struct MSProjectQuelle {
 
 // Builds the project in app (it becomes the active one). Errors while the
 // project is created and named are ignored; every later error reaches the
-// caller.
-void MSProjectAufbauen(msproject::Application& app, const MSProjectQuelle& q);
+// caller. Every row gets its start and duration as the plan holds them
+// (PlanTermin); the rows with dates of their own that the planning program
+// makes summary tasks (dated from the tasks below them) are returned.
+std::vector<int32_t> MSProjectAufbauen(msproject::Application& app, const MSProjectQuelle& q);
+// The end message's sentence naming those rows; empty for none.
+std::string SammelvorgangHinweis(const std::vector<int32_t>& zeilen);
 
 } // namespace plan

@@ -86,6 +86,48 @@ int16_t GanzeTage(double dauer)
     return r > 32767 ? int16_t(32767) : int16_t(r);
 }
 
+ZeilenTermin PlanTermin(int16_t art, int32_t beginn, double dauer, int32_t taskId, const plantrel::Model& bzp)
+{
+    ZeilenTermin t;
+    if (art >= 2) {
+        if (taskId < 1 || !bzp.task(taskId)) {
+            t.beginn = std::max(beginn, 0);
+            return t;
+        }
+        t.beginn = bzp.FBd(taskId);
+        t.meilenstein = bzp.IsMileStone(taskId) != 0;
+        t.dauer = t.meilenstein ? 0 : std::max(bzp.Dauer(taskId), 0);
+        t.ende = t.meilenstein ? t.beginn : bzp.FEd(taskId);
+        return t;
+    }
+    if (beginn < 1)
+        return t;
+    t.beginn = beginn;
+    t.dauer = GanzeTage(dauer);
+    t.meilenstein = t.dauer == 0;
+    t.ende = plantrel::spanEnd(beginn, std::max<int32_t>(t.dauer, 1), plantrel::kCalendarDays);
+    return t;
+}
+
+ZeilenTermin PlanTermin(std::span<const char> satz, const plantrel::Model& bzp)
+{
+    return PlanTermin(core::SF_GetI16(satz, 10), core::SF_GetI32(satz, 87), core::SF_GetF64(satz, 91),
+                      core::SF_GetI32(satz, 169), bzp);
+}
+
+ZeilenTermin PlanTermin(const grid::Spread& ss, int32_t row, const plantrel::Model& bzp)
+{
+    auto ganz = [&](int32_t col) {
+        const std::string t = trim(ss.cellText(col, row));
+        int32_t n = 0;
+        std::from_chars(t.data(), t.data() + t.size(), n);
+        return n;
+    };
+    const std::string beginn = trim(ss.cellText(8, row));
+    const int32_t tag = beginn.empty() ? 0 : core::G_Datum2Num(base::Variant(beginn));
+    return PlanTermin(int16_t(ganz(3)), std::max(tag, 0), double(ganz(9)), ganz(21), bzp);
+}
+
 std::string PlanZeilen::satzLesen(int32_t n) const { return project::SatzLesen(PSGKan, n, L); }
 void PlanZeilen::satzSchreiben(int32_t n, const std::string& s) const { project::SatzSchreiben(PSGKan, n, L, s); }
 
@@ -122,8 +164,10 @@ void PlanZeilen::setZelle(int32_t col, int32_t row, std::string_view text) { ss_
 
 void PlanZeilen::endeSpalte(int32_t row, int32_t id)
 {
-    int32_t fed = bzp_.FEd(id);
-    setZelle(10, row, fed < 1 ? std::string() : core::G_Num2Datum(fed));
+    // The plan's end of the row: a measure's bar id ends it, a trade's or
+    // hazard's stored start and duration (columns 8 and 9) do.
+    const ZeilenTermin t = zelleGanz(3, row) >= 2 ? PlanTermin(2, 0, 0, id, bzp_) : PlanTermin(ss_, row, bzp_);
+    setZelle(10, row, t.ende < 1 ? std::string() : core::G_Num2Datum(t.ende));
 }
 
 void PlanZeilen::ShowPSGSatz(int32_t SatzNr, bool mitBalken)

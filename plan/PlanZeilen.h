@@ -52,6 +52,26 @@ struct ZellStatus {
 // 0..32767 (the chart's 16-bit duration).
 int16_t GanzeTage(double dauer);
 
+// A row's start, duration and end as the plan holds them, the same for the
+// grid's end column, every export and the print. A measure's are its bar's
+// (a measure without a bar has its start alone). A trade's or hazard's are
+// its stored start and duration in calendar days, its chart milestone
+// notwithstanding: the end is the duration's last day, and a start without
+// a duration is a milestone on that day.
+struct ZeilenTermin {
+    int32_t beginn = 0;  // day number, 0 none
+    int32_t dauer = 0;   // whole days, 0 none
+    int32_t ende = 0;    // day number, 0 none
+    bool meilenstein = false;
+    // A start with a duration or as a milestone: what a schedule can show.
+    bool terminiert() const { return beginn >= 1 && (dauer >= 1 || meilenstein); }
+};
+ZeilenTermin PlanTermin(int16_t art, int32_t beginn, double dauer, int32_t taskId, const plantrel::Model& bzp);
+// The same from a stored position record.
+ZeilenTermin PlanTermin(std::span<const char> satz, const plantrel::Model& bzp);
+// The same from a row of the position grid (kind, start, duration, bar).
+ZeilenTermin PlanTermin(const grid::Spread& ss, int32_t row, const plantrel::Model& bzp);
+
 class PlanZeilen {
 public:
     PlanZeilen(grid::Spread& ss, plantrel::Model& bzp) : ss_(ss), bzp_(bzp) {}

@@ -114,6 +114,9 @@ void SGBZPlanBearb02Frm::NachfolgerTermineSchreiben(bool nurAbweichende)
         if (!meilenstein) {
             ss.SetText(9, zeile, base::Variant(dauer));
             ss.SetText(10, zeile, base::Variant(datumText(fed)));
+        } else {
+            // A milestone keeps its duration; its end is the plan's.
+            ss.SetText(10, zeile, base::Variant(datumText(PlanTermin(ss, zeile, BZP).ende)));
         }
         zeilen_.ZeileGeaendert = true;
         zeilen_.SavePSGSatz(zeile, true);
@@ -138,6 +141,8 @@ void SGBZPlanBearb02Frm::BZP_OnTaskPosChanged(int32_t TaskNummer, int32_t Zeilen
     if (BZP.IsMileStone(TaskNummer) == 0) {
         ss.SetText(9, Zeilennummer, base::Variant(BZP.Dauer(TaskNummer)));
         ss.SetText(10, Zeilennummer, base::Variant(datumText(BZP.FEd(TaskNummer))));
+    } else {
+        ss.SetText(10, Zeilennummer, base::Variant(datumText(PlanTermin(ss, Zeilennummer, BZP).ende)));
     }
     ss.setRow(Zeilennummer);
     ss.setAction(grid::ActionActiveCell);

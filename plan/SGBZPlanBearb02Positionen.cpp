@@ -228,8 +228,9 @@ void SGBZPlanBearb02Frm::PositionSuchen()
             } else if (t > 0) {
                 BZP.setFBd(t, tag);
             }
-            if (t > 0 && BZP.FEd(t) > 0)
-                ss.SetText(10, zeile, base::Variant(core::G_Num2Datum(BZP.FEd(t))));
+            const ZeilenTermin termin = PlanTermin(ss, zeile, BZP);
+            if (termin.ende >= 1)
+                ss.SetText(10, zeile, base::Variant(core::G_Num2Datum(termin.ende)));
             zeilen_.ZeileGeaendert = true;
             zeilen_.SavePSGSatz(zeile, false);
         }

@@ -7,6 +7,7 @@
 #include "lv/LVTexte.h"
 
 #include "plan/GWSatz.h"
+#include "plan/PlanZeilen.h"
 #include "plan/ListenFenster.h"
 #include "plan/ListenWerkzeuge.h"
 #include "plan/PlanDruckLink.h"
@@ -449,7 +450,7 @@ void SGPlanPosBearb01Frm::LoadPosition()
     task_ = ed.GetTaskIDFromRow(ss.ActiveRow());
 
     const bool balken = task_ > 0 && bzp.TaskNr(task_) != -1;
-    const int32_t fed = balken ? bzp.FEd(task_) : 0;
+    const int32_t fed = balken ? PlanTermin(pos_.Art, pos_.Beginn, pos_.Dauer, task_, bzp).ende : 0;
     const int32_t farbe = balken ? bzp.Farbe(task_) : pos_.Farbe;
     muster_ = balken ? bzp.Muster(task_) : pos_.Muster;
     for (int16_t k = 0; k < 5; ++k)

@@ -194,6 +194,51 @@ TEST_F(AdressenTest, ImportedBranchesAndNoteAndIgnoredCountryName)
 // The program's own workbook export imported again into the same store,
 // twice: every contact person is as it was, field by field, the join of
 // salutation, first name and surname split back as the export made it.
+// The file takes three contact persons by name: the end message names
+// the addresses with more, or with a telephone or e-mail of a contact
+// person, and none whose contact persons went over whole.
+TEST_F(AdressenTest, TheEndMessageNamesTheAddressesWhoseContactPersonsWereNotAllExported)
+{
+    struct Person {
+        const char *nachname, *tel, *email;
+    };
+    const std::vector<std::pair<std::string, std::vector<Person>>> adressen = {
+        {"A1", {{"Eins", "", ""}, {"Zwei", "", ""}, {"Drei", "", ""}, {"Vier", "", ""}}},
+        {"B2", {{"Huber", "0316 123", ""}}},
+        {"C3", {{"Maier", "", ""}, {"Berger", "", ""}}},
+        {"D4", {}},
+        {"E5", {{"Gruber", "", ""}, {"Weiß", "", "weiss@example.at"}}},
+        {"F6", {{"Eder", "", ""}, {"P2", "", ""}, {"P3", "", ""}, {"P4", "", ""}, {"P5", "", ""}, {"P6", "", ""},
+                {"P7", "", ""}, {"Achter", "", "p8@example.at"}}},
+    };
+    for (const auto& [match, leute] : adressen) {
+        add(match, "Firma " + match);
+        store->DimAnspPers();
+        for (std::size_t i = 0; i < leute.size(); ++i) {
+            const std::int32_t n = std::int32_t(i + 1);
+            store->setApNam2(n, leute[i].nachname);
+            store->setApTel1(n, leute[i].tel);
+            store->setApEmail(n, leute[i].email);
+        }
+        store->PutAnspPers();
+        store->PutADR();
+    }
+    exim::ExImLauf::setAdressAssistent(
+        [&](address::ADRV3Cls&) { writeFile(tmp(), "A1\r\nB2\r\nC3\r\nD4\r\nE5\r\nF6\r\n"); });
+    auto& l = neuerLauf(51, 1, dir + "ADR.TXT", {res(5115), res(3795) + " 1", res(3795) + " 2", res(3795) + " 3"});
+    ui.answerMsgBox(forms::vbOK, "ADR.TXT");
+    exim::ImportOptionen o{};
+    l.ExImDurchfuehren(o);
+    const auto boxen = ui.messageBoxes();
+    ASSERT_FALSE(boxen.empty());
+    EXPECT_NE(boxen.back().text.find("nicht alle Ansprechpartner (weitere Ansprechpartner, Telefon, E-Mail) wurden "
+                                     "exportiert bei den Adressen A1, B2, E5, F6."),
+              std::string::npos)
+        << boxen.back().text;
+    // The three it takes are in the file all the same.
+    EXPECT_NE(readFile(dir + "ADR.TXT").find("A1\tEins\tZwei\tDrei\t"), std::string::npos);
+}
+
 TEST_F(AdressenTest, AWorkbookRoundTripLeavesEveryContactPersonAsItWas)
 {
     struct Person {
@@ -387,6 +432,33 @@ TEST_F(ZweiWegeTest, ACellGivesTheSameValueByWorkbookAndByTextFile)
                                                "Zwei",     "Gasse 2 Top 4",          "eingerückt\r\nzweite Zeile"};
     EXPECT_EQ(gespeichert["liste.xls"], erwartet);
     EXPECT_EQ(gespeichert["liste.csv"], erwartet);
+}
+
+// A country code the country list does not hold is stored as it came and
+// named in the protocol, by either road; a known one and an empty one are not.
+TEST_F(ZweiWegeTest, AnUnknownCountryCodeIsNamedInTheProtocol)
+{
+    const std::vector<std::string> zuordnung = {res(5115) + " <==> Match", "Länderkürzel <==> LK"};
+    for (const std::string datei : {"laender.xls", "laender.csv"}) {
+        SCOPED_TRACE(datei);
+        // New addresses by each road.
+        const std::string m = datei == "laender.xls" ? "W" : "T";
+        beideDateien("laender", "[['Match', 'LK'], ['" + m + "1', 'A'], ['" + m + "2', 'AT'], ['" + m + "3', None], ['" +
+                                    m + "4', 'XX']]");
+        auto& l = importieren(dir + datei, zuordnung);
+        std::vector<std::string> laender;
+        for (const std::string& z : l.Protokoll())
+            if (z.find("Länderliste") != std::string::npos)
+                laender.push_back(z);
+        EXPECT_EQ(laender, (std::vector<std::string>{
+                               "Zeile 2, Länderkürzel: der Ländercode ´A´ ist in der Länderliste nicht vorhanden; er "
+                               "wurde so gespeichert.",
+                               "Zeile 5, Länderkürzel: der Ländercode ´XX´ ist in der Länderliste nicht vorhanden; er "
+                               "wurde so gespeichert."}));
+        EXPECT_EQ(base::Trim(lies(m + "1").LndKen()), "A");
+        EXPECT_EQ(base::Trim(lies(m + "2").LndKen()), "AT");
+        EXPECT_EQ(base::Trim(lies(m + "4").LndKen()), "XX");
+    }
 }
 
 TEST_F(ZweiWegeTest, ARowWithoutItsKeyIsNamedAndNotStoredByEitherRoad)

@@ -13,6 +13,7 @@
 #include "platform/xls/Workbook.h"
 #include "project/SGFirstFrm.h"
 
+#include <fstream>
 #include <filesystem>
 
 namespace {
@@ -104,6 +105,38 @@ protected:
 const std::vector<std::string> kKopf = {"Nr",     "Name", "Anfang",        "Ende",          "Dauer",
                                         "Meilenstein", "Vorgänger", "Pos-Nr", "Art", "Gemeinsamkeit",
                                         "Zuständigkeit", "Änderungsdatum", "", "", ""};
+
+// A trade or hazard row shows no commonality and no responsibility in the
+// grid; the workbook holds what its record holds all the same (copied
+// positions of a hazard keep the trade of their record).
+TEST_F(PlanExcelTest, TradeAndHazardRowsHandOverTheCommonalityAndResponsibilityOfTheirRecords)
+{
+    planAnlegen({{"01", 0, "Gewerk"}, {"0101858", 1, "Kopie"}, {"010185801", 2, "Maßnahme"}});
+    std::string datei = psg();
+    auto setze = [&](int32_t satz, std::size_t feld, const std::string& t) {
+        datei.replace(std::size_t(satz - 1) * 256 + feld, t.size(), t);
+    };
+    setze(21, 65, "02");
+    setze(22, 55, "G7");
+    setze(22, 65, "01");
+    setze(23, 65, "01");
+    {
+        std::ofstream aus(core::AktProjekt + ".PSG", std::ios::binary | std::ios::trunc);
+        aus << datei;
+    }
+    auto& f = oeffnen();
+    const std::string mappe = core::glPrjPf + "Kopie.xls";
+    ui.answerFile(forms::DialogKind::Save, mappe);
+    ui.answerMsgBox(forms::vbOK, "Kopie.xls' exportiert.");
+    ui.click(f.menExt(3));
+    schliessen();
+    xls::WorkbookReader leser(mappe);
+    const xls::Sheet s = leser.readSheet(0);
+    EXPECT_EQ(zelle(s, 1, 10), "02");
+    EXPECT_EQ(zelle(s, 2, 9), "G7");
+    EXPECT_EQ(zelle(s, 2, 10), "01");
+    EXPECT_EQ(zelle(s, 3, 10), "01");
+}
 
 TEST_F(PlanExcelTest, TheExportReadsBackAndImportsIntoAnEmptyPlan)
 {

@@ -1971,7 +1971,10 @@ TEST_F(PlanDiagrammTest, AMovedMilestoneChangesOnlyItsStart)
     f.BZP.setAutoScrollSize(0);
     const int32_t id = f.GetTaskIDFromRow(1);
     ASSERT_NE(f.BZP.IsMileStone(id), 0);
-    const std::string dauer = f.SS(0).cellText(9, 1), ende = f.SS(0).cellText(10, 1);
+    // The trade's end is its stored duration's last day, not the milestone's.
+    const std::string dauer = f.SS(0).cellText(9, 1);
+    EXPECT_EQ(dauer, "3");
+    EXPECT_EQ(f.SS(0).cellText(10, 1), core::G_Num2Datum(4002));
     int32_t op = plantrel::OpMoveTask, zeile = 1, p2 = 0, antwort = 0;
     f.BZP.OnValidateOperation(op, zeile, p2, antwort);
     // A trade row refuses the chart's operations; a measure row takes them.
@@ -1986,7 +1989,8 @@ TEST_F(PlanDiagrammTest, AMovedMilestoneChangesOnlyItsStart)
     f.BZP.OnTaskPosChanged(nr, z, start, t0, endDay, t1, d);
     EXPECT_EQ(f.SS(0).cellText(8, 1), core::G_Num2Datum(4003));
     EXPECT_EQ(f.SS(0).cellText(9, 1), dauer);
-    EXPECT_EQ(f.SS(0).cellText(10, 1), ende);
+    // The end moves with the start: three days from 4003.
+    EXPECT_EQ(f.SS(0).cellText(10, 1), core::G_Num2Datum(4005));
     EXPECT_EQ(i32(psgSatz(21), 87), 4003);
     schliessen();
 }

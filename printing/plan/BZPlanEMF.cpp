@@ -17,6 +17,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Handles.h"
 #include "platform/gfx/PrintContext.h"
+#include "plan/PlanZeilen.h"
 #include "platform/grid/Spread.h"
 #include "printing/DruckZeilen.h"
 #include "printing/SiGePosition.h"
@@ -641,6 +642,43 @@ struct Generierung {
 
 } // namespace
 
+namespace {
+
+// The chart draws a trade or hazard as a milestone on its start day; the
+// print draws the row as the plan holds it, a bar over its stored
+// duration. The milestones are stretched for the recording and made
+// milestones again afterwards, one day on their start as before.
+class Zeitraeume {
+public:
+    Zeitraeume(plantrel::PlantrelCtrl& bzp, const grid::Spread& ss, int zeilen) : bzp_(bzp)
+    {
+        for (int r = 1; r <= zeilen; ++r) {
+            const std::int32_t id = std::int32_t(std::lround(base::Val(ss.cellText(21, r))));
+            if (id < 1 || bzp.IsMileStone(id) == 0 || std::lround(base::Val(ss.cellText(3, r))) >= 2)
+                continue;
+            const plan::ZeilenTermin t = plan::PlanTermin(ss, r, bzp);
+            if (t.meilenstein || t.dauer < 1 || t.beginn != bzp.FBd(id))
+                continue;
+            bzp.setIsMileStone(id, false);
+            bzp.setDauer(id, t.dauer);
+            gestreckt_.push_back(id);
+        }
+    }
+    ~Zeitraeume() { zurueck(); }
+    void zurueck()
+    {
+        for (std::int32_t id : gestreckt_)
+            bzp_.setIsMileStone(id, true);
+        gestreckt_.clear();
+    }
+
+private:
+    plantrel::PlantrelCtrl& bzp_;
+    std::vector<std::int32_t> gestreckt_;
+};
+
+} // namespace
+
 bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPlanKopf, std::int16_t nPlanKopfArt,
                 const std::string& strUdtPlankopf, BZPlanDateien dateien, const std::string& EMFDatei,
                 const KlartextFn& klartext, Teilungslinien* Linien)
@@ -660,6 +698,7 @@ bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPl
         --n;
     n = std::max(n, 1);
     bzp.setNumRows(n);
+    Zeitraeume zeitraeume(bzp, editor.SS(0), n);
     gen.R = bzp.GetRight();
     gen.B = bzp.GetBottom();
     gen.r = bzp.GetZeilenhoehe();
@@ -789,6 +828,7 @@ bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPl
     }
     if (!fertig && !fehler)
         forms::MsgBox("Der Bauzeitenplan-Ausdruck konnte nicht aktualisiert werden!", forms::vbCritical, "Achtung");
+    zeitraeume.zurueck();
     bzp.setAutoRedraw(true);
     bzpg.setAutoRedraw(true);
     bzp.setNumRows(editor.SS(0).MaxRows() + 1);

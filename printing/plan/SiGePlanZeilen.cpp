@@ -4,6 +4,7 @@
 #include "controls/plantrel/Model.h"
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
+#include "plan/PlanZeilen.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Format.h"
@@ -105,8 +106,8 @@ std::string SGPlanDruckenFrm::endeDatum(const SiGePosition& p) const
     // A position without a task in the chart has no end date.
     if (!bzp_ || p.TaskID <= 0)
         return {};
-    const std::int32_t ende = bzp_->FEd(p.TaskID);
-    return ende < 0 ? std::string() : core::G_Num2Datum(ende);
+    const std::int32_t ende = plan::PlanTermin(p.Art, p.Beginn, p.Dauer, p.TaskID, *bzp_).ende;
+    return ende < 1 ? std::string() : core::G_Num2Datum(ende);
 }
 
 void SGPlanDruckenFrm::SiGeDruckDetail(prevora::PrevoraCls& pp)

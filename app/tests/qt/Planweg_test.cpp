@@ -860,7 +860,7 @@ TEST_P(PlanwegSaat, ARandomWalkOnA160RowPlanKeepsEveryNumber)
     wandern(GetParam(), 160, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Saaten, PlanwegSaat, ::testing::Values(20261218u, 1107u, 31u));
+INSTANTIATE_TEST_SUITE_P(Saaten, PlanwegSaat, ::testing::Values(20261218u, 1107u, 31u, 2718u));
 
 void Planweg::wandern(uint32_t saat, std::size_t zeilen, bool editorTasten)
 {

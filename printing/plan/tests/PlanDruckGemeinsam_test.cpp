@@ -5,9 +5,13 @@
 #include "DruckTestSupport.h"
 
 #include "core/ValueHelpers.h"
+#include "plan/PlanExcelExport.h"
+#include "plan/PlanMSProject.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "plan/tests/PlanTestSupport.h"
 #include "platform/base/Strings.h"
+#include "platform/msproject/MSProject.h"
+#include "platform/msproject/testing/XmlLesen.h"
 #include "printing/plan/BZPlanEMF.h"
 #include "printing/plan/PrintWMFBas.h"
 
@@ -24,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +99,105 @@ TEST_F(PlanDruckGemeinsamTest, CommonBlocksPrintTheWindowsListsAndTheTabShownCom
     }
 }
 
+
+// One plan, four kinds of row: the grid the print shows, the workbook and
+// the planning program's file all hold each row's start, duration and end
+// as the plan does. A trade holds its stored start and duration whatever
+// its chart milestone; a trade with measures is a summary task there,
+// dated from its measures, and the export names it.
+TEST_F(PlanDruckGemeinsamTest, ExportsAndThePrintHoldEachRowsStartDurationAndEnd)
+{
+    auto tag = [](const char* d) { return core::G_Datum2Num(base::Variant(std::string(d))); };
+    planAnlegen({{"01", 0, "Erdarbeiten", tag("09.03.2026"), 3, 1},
+                 {"02", 0, "Rohbau", tag("02.03.2026"), 5, 2},
+                 {"0201", 2, "Schalung", tag("05.03.2026"), 2, 11},
+                 {"0202", 2, "Bewehrung", tag("07.03.2026"), 2, 12},
+                 {"03", 0, "Abnahme", tag("16.03.2026"), 0, 3}});
+    ASSERT_TRUE(plan::SGBZPlanBearb02Oeffnen());
+    auto& f = *plan::gSGBZPlanBearb02;
+    struct Fall {
+        const char *beginn, *dauer, *ende;
+        bool meilenstein;
+        int ebene;
+        bool sammel;
+    };
+    const Fall faelle[5] = {{"09.03.2026", "3", "11.03.2026", false, 1, false},
+                            {"02.03.2026", "5", "06.03.2026", false, 1, true},
+                            {"05.03.2026", "2", "06.03.2026", false, 2, false},
+                            {"07.03.2026", "2", "08.03.2026", false, 2, false},
+                            {"16.03.2026", "", "16.03.2026", true, 1, false}};
+    ASSERT_EQ(f.SS(0).MaxRows(), 5);
+
+    plan::PlanTabelleFuellen(f.VirtSpread, f.SS(0), f.BZP, f.FreieSpBez);
+    plan::MSProjectQuelle q;
+    q.psgKan = f.PSGKan;
+    q.zeilen = 5;
+    q.bzp = &f.BZP;
+    q.projektName = "Bau";
+    q.taskIdVonZeile = [&](int32_t r) { return f.GetTaskIDFromRow(r); };
+    msproject::Application app;
+    const std::vector<int32_t> sammel = plan::MSProjectAufbauen(app, q);
+    EXPECT_EQ(sammel, std::vector<int32_t>{2});
+    EXPECT_NE(plan::SammelvorgangHinweis(sammel).find("Die Zeile 2 ist in MS-Project ein Sammelvorgang"),
+              std::string::npos);
+    msproject::test::XmlLesen x(app.ActiveProject().toXml());
+    auto iso = [](const std::string& d, const char* zeit) {
+        return d.substr(6, 4) + "-" + d.substr(3, 2) + "-" + d.substr(0, 2) + "T" + zeit;
+    };
+
+    printing::BZPlanDruckWahl wahl;
+    const std::string emf = core::AktProjekt + ".EMF";
+    auto fenster = printing::PlanFensterFuerDruck(f);
+    ASSERT_TRUE(printing::ErzeugeEMF(*fenster, wahl, false, 0, "", {f.PSGKan, f.PSFKan, f.PSFInd}, emf, {}));
+    drucktest::run("emf2svg-conv -i '" + emf + "' -o '" + emf + ".svg' 2>&1");
+    std::ifstream in(emf + ".svg");
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The bars, top to bottom: the two trades over their durations (3 and
+    // 5 days), the two measures (2 days each); the milestone is no bar.
+    std::vector<std::pair<double, double>> balken;  // y, width
+    for (std::size_t p = svg.find("<image "); p != std::string::npos; p = svg.find("<image ", p + 1)) {
+        const std::size_t w = svg.find("width=\"", p), y = svg.find(" y=\"", p);
+        balken.emplace_back(std::atof(svg.c_str() + y + 4), std::atof(svg.c_str() + w + 7));
+    }
+    std::sort(balken.begin(), balken.end());
+    ASSERT_EQ(balken.size(), 4u) << svg;
+    const double breite = balken[2].second / 2;  // of a day
+    EXPECT_GT(breite, 0);
+    EXPECT_EQ((std::vector<double>{balken[0].second / breite, balken[1].second / breite, balken[3].second / breite}),
+              (std::vector<double>{3, 5, 2}));
+    // The chart has its milestones back, one day on their start.
+    for (int32_t id : {1, 2, 3}) {
+        EXPECT_NE(f.BZP.IsMileStone(id), 0) << id;
+        EXPECT_EQ(f.BZP.FEd(id), f.BZP.FBd(id)) << id;
+    }
+
+    for (int32_t r = 1; r <= 5; ++r) {
+        const Fall& e = faelle[r - 1];
+        SCOPED_TRACE(r);
+        // The grid, as the print shows it.
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(8, r)), e.beginn);
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(9, r)), e.dauer);
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(10, r)), e.ende);
+        EXPECT_NE(svg.find(e.ende), std::string::npos);
+        // The workbook.
+        const int32_t z = r + 1;
+        EXPECT_EQ(f.VirtSpread.cellText(3, z), e.beginn);
+        EXPECT_EQ(f.VirtSpread.cellText(4, z), e.ende);
+        EXPECT_EQ(f.VirtSpread.cellText(5, z), std::string(*e.dauer ? e.dauer : "0") + " Tage");
+        EXPECT_EQ(f.VirtSpread.cellText(6, z), e.meilenstein ? "Ja" : "Nein");
+        // The planning program's file.
+        const std::string t = "//p:Task[p:ID=" + std::to_string(r) + "]/p:";
+        EXPECT_EQ(x.one(t + "OutlineLevel"), std::to_string(e.ebene));
+        EXPECT_EQ(x.one(t + "Summary"), e.sammel ? "1" : "0");
+        if (e.sammel)
+            continue;  // dated from its measures: named above
+        EXPECT_EQ(x.one(t + "Start"), iso(e.beginn, "08:00:00"));
+        EXPECT_EQ(x.one(t + "Finish"), iso(e.ende, e.meilenstein ? "08:00:00" : "17:00:00"));
+        EXPECT_EQ(x.one(t + "Milestone"), e.meilenstein ? "1" : "0");
+        EXPECT_EQ(x.one(t + "ConstraintType"), "4");
+        EXPECT_EQ(x.one(t + "Duration"), "PT" + std::to_string(8 * std::atoi(*e.dauer ? e.dauer : "0")) + "H0M0S");
+    }
+}
 
 // The schedule of a 300-row plan printed through the opened plan window to
 // the PDF printer, read back by its words.
