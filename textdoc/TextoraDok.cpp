@@ -175,6 +175,10 @@ void TextoraDokHost::serverErrorBox(std::int32_t code, const std::string& text, 
     forms::MsgBox(msg, forms::vbOKOnly | forms::vbCritical | forms::vbSystemModal, "Textora-Error");
 }
 
+bool TextoraDokHost::confirmSaveLoss(const std::string& message) {
+    return forms::MsgBox(message, forms::vbOKCancel | forms::vbExclamation, "Textora") == forms::vbOK;
+}
+
 std::int32_t CountWords(std::string_view ansi, bool plainTextEmpty) {
     auto separator = [](unsigned char c) { return c == 32 || c == 13 || c == 10; };
     unsigned char prev = plainTextEmpty ? 0 : 10;
@@ -412,6 +416,9 @@ std::int32_t TextoraDok::saveFile(const std::string& fileName, std::int32_t form
         if (isContainerFormat(format)) return saveOwnFile(fileName, format);
         if (!isWrittenFormat(format)) return 0;
         wordproc::TextControl& c = host_.textControl();
+        // What the format cannot take is said before the file is touched.
+        const std::string loss = c.saveLossWarning(static_cast<std::int16_t>(format));
+        if (!loss.empty() && !host_.mergingLetters() && !host_.confirmSaveLoss(loss)) return 0;
         const bool locked = c.updateLocked();
         c.setUpdateLocked(true);
         const std::int16_t shown = host_.fieldMode();

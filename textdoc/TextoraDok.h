@@ -70,6 +70,10 @@ public:
     virtual void raiseError(std::int32_t number, const std::string& description) = 0;
     // The error box "Textora-Error" with code, text and source.
     virtual void serverErrorBox(std::int32_t code, const std::string& text, const std::string& source);
+    // Before a save that loses parts of a received file: message names the
+    // format and the parts; true to save all the same (OK), false to keep
+    // the file as it is (Cancel).
+    virtual bool confirmSaveLoss(const std::string& message);
     // BeforeLoadingText (the client supplies the variable list).
     virtual void raiseBeforeLoadingText() {}
     // The password dialog: askToOpen true for "enter it to open"; true when

@@ -51,6 +51,11 @@ struct CharFormat {
     Color background = autoColor;
     Script script = Script::Normal;
     bool hidden = false; // hidden text (\v): kept and written, neither shown nor printed
+    // The instruction of the field whose shown result this text is, as the
+    // file gave it (HYPERLINK "https://...", DATE \@ "dd.MM.yyyy", TITLE,
+    // AUTHOR); empty: the text is no field's. Neighbouring text with the
+    // same instruction is one field.
+    std::string field;
     friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };
 

@@ -51,6 +51,7 @@ struct GroupState {
     bool pageBefore = false; // \pagebb: the paragraph begins a page
     int listOverride = 0;    // \ls: the list of the paragraph (0: none)
     int listLevel = 0;       // \ilvl
+    std::string field;       // the instruction of the field whose result the group's text is
 };
 
 struct FontEntry {
@@ -129,6 +130,83 @@ std::string fieldInstruction(std::string_view g)
     return name;
 }
 
+const char* const kUnkeptSections = "Seitenausrichtung, Seitengröße und Kopf- und Fußzeilen weiterer Abschnitte";
+
+namespace {
+// The text of the destination word (its escapes read) in a {\field ...}
+// group g, blanks at its ends dropped; empty when there is none.
+std::string fieldPartText(std::string_view g, std::string_view word)
+{
+    const std::size_t inst = g.substr(0, 7) == "{\\field" ? g.find(word) : std::string_view::npos;
+    if (inst == std::string_view::npos)
+        return {};
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    std::u32string text;
+    int depth = 1; // inside the group that the word opens
+    int skip = 0;  // the characters standing in for a \u character
+    for (std::size_t p = inst + word.size(); p < g.size() && depth > 0;) {
+        const char c = g[p];
+        if (c == '{' || c == '}') {
+            depth += c == '{' ? 1 : -1;
+            ++p;
+            continue;
+        }
+        if (c == '\\' && p + 1 < g.size() && letter(g[p + 1])) {
+            std::size_t e = p + 1;
+            while (e < g.size() && letter(g[e]))
+                ++e;
+            const std::string_view w = g.substr(p + 1, e - p - 1);
+            const std::size_t n = e;
+            if (e < g.size() && (g[e] == '-' || (g[e] >= '0' && g[e] <= '9')))
+                ++e;
+            while (e < g.size() && g[e] >= '0' && g[e] <= '9')
+                ++e;
+            if (w == "u") {
+                long long v = 0;
+                std::from_chars(g.data() + n, g.data() + e, v);
+                text += static_cast<char32_t>(v < 0 ? v + 65536 : v);
+                skip = 1;
+            }
+            if (e < g.size() && g[e] == ' ')
+                ++e;
+            p = e;
+            continue;
+        }
+        if (c == '\\' && p + 3 < g.size() && g[p + 1] == '\'') {
+            const int hi = hexDigitValue(g[p + 2]), lo = hexDigitValue(g[p + 3]);
+            if (skip > 0)
+                --skip;
+            else if (hi >= 0 && lo >= 0)
+                text += static_cast<char32_t>(hi * 16 + lo);
+            p += 4;
+            continue;
+        }
+        if (c == '\\') {
+            if (p + 1 < g.size() && (g[p + 1] == '\\' || g[p + 1] == '{' || g[p + 1] == '}'))
+                text += static_cast<char32_t>(g[p + 1]);
+            p += 2;
+            continue;
+        }
+        ++p;
+        if (c == '\r' || c == '\n')
+            continue;
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        text += static_cast<char32_t>(static_cast<unsigned char>(c));
+    }
+    while (!text.empty() && text.back() == U' ')
+        text.pop_back();
+    std::size_t first = 0;
+    while (first < text.size() && text[first] == U' ')
+        ++first;
+    return base::fromCodePoints(text.substr(first));
+}
+} // namespace
+
+std::string fieldInstructionText(std::string_view g) { return fieldPartText(g, "\\fldinst"); }
+
 namespace {
 
 // Destinations kept as raw groups where they stand in the text.
@@ -198,6 +276,9 @@ public:
                         break;
                 }
                 stack.push_back(st);
+                if (!openedField_.empty())
+                    st.chr.field = st.field = std::move(openedField_);
+                openedField_.clear();
                 if (st.dest == Dest::FontTable)
                     st.dest = Dest::FontEntry;
                 break;
@@ -493,11 +574,27 @@ private:
         if (sectionParts_ && !skipping && !ignorable) {
             if (std::optional<Document>* part = sectionPart(w); part && !*part)
                 return sectionPartGroup(open, we, depth, *part);
+            if (pastFirstSection_ && sectionPart(w))
+                unkept(kUnkeptSections);
+        }
+        if (!skipping) {
+            if (nestedTableGroup(w))
+                unkept("verschachtelte Tabellen");
+            else if (w == "object")
+                unkept("eingebettete Objekte");
+            else if (w == "shptxt")
+                unkept("Textfelder");
         }
         if (w == "field" && !skipping) {
             const int shows = fieldShowsResult(open, depth);
-            if (shows != 0)
-                return shows < 0 ? -1 : 0;
+            if (shows < 0)
+                return -1;
+            if (shows > 0) {
+                // The result's text keeps the field's instruction.
+                const long long end = scanGroup(open, depth);
+                openedField_ = fieldInstructionText(in_.substr(open, static_cast<std::size_t>(end) - open));
+                return 0;
+            }
         }
         // A field's shown result is text also when marked \* (AbiWord).
         const bool parsed = w == "fonttbl" || w == "colortbl" || w == "pn" || w == "pntext" || w == "listtext" ||
@@ -749,6 +846,8 @@ private:
             }
         } else if (w == "landscape") {
             landscape_ = true;
+        } else if (w == "lndscpsxn") {
+            sectionLandscape_ = true;
         } else if (noteNumberingWord(w)) {
             doc_.setNoteNumbering(doc_.noteNumbering() + "\\" + std::string(w));
         } else if (w == "page") {
@@ -756,10 +855,12 @@ private:
         } else if (w == "pagebb") {
             st.pageBefore = true;
         } else if (w == "sect") {
+            sectionTurned();
             paragraphEnd(st, false);
             sectionEnded_ = true;
             pastFirstSection_ = true;
         } else if (w == "sectd") {
+            sectionLandscape_ = false;
             sectionBreaksPage_ = true; // a section begins a page unless it says otherwise
         } else if (w == "sbknone" || w == "sbkcol") {
             sectionBreaksPage_ = false;
@@ -813,6 +914,7 @@ private:
         } else if (w == "plain") {
             flush(st);
             st.chr = plainFormat();
+            st.chr.field = st.field;
             st.fontId = deff_;
         } else if (w == "f") {
             flush(st);
@@ -859,7 +961,11 @@ private:
             flush(st), st.chr.color = colorAt(v);
         } else if (w == "cb" || w == "highlight" || w == "chcbpat") {
             flush(st), st.chr.background = colorAt(v);
+        } else if (w == "clvmgf" || w == "clvmrg" || w == "clmgf" || w == "clmrg") {
+            unkept("verbundene Zellen");
         } else if (w == "ls" || w == "ilvl") {
+            if (w == "ilvl" && v > 0)
+                unkept("Listenebenen");
             (w == "ls" ? st.listOverride : st.listLevel) = static_cast<int>(v);
             st.para.list = listOfTable(st.listOverride, st.listLevel);
         } else if (w == "pard") {
@@ -1015,7 +1121,11 @@ private:
         if (g.find("\\fldrslt") == std::string_view::npos)
             return 0;
         const std::string name = fieldInstruction(g);
-        return name == "PAGE" || name == "NUMPAGES" || name == "SECTIONPAGES" ? 0 : 1;
+        if (name == "PAGE" || name == "NUMPAGES" || name == "SECTIONPAGES")
+            return 0;
+        // A result without text (LibreOffice's AUTHOR) has nothing to carry
+        // the field: the group stays whole.
+        return fieldPartText(g, "\\fldrslt").empty() ? 0 : 1;
     }
 
     // The document's words of how footnotes and endnotes are numbered.
@@ -1408,15 +1518,39 @@ private:
         if (landscape_ && page_.width < page_.height)
             std::swap(page_.width, page_.height);
         doc_.setPage(page_);
-        if (sectionParts_)
+        if (pastFirstSection_)
+            sectionTurned();
+        if (sectionParts_) {
             sectionParts_->pageGiven = pageGiven_;
+            sectionParts_->unkept = unkept_;
+        }
         return true;
+    }
+
+    // At the end of a section: one turned otherwise than the first one
+    // (a landscape plan page in a letter) keeps its own page only in a
+    // model of sections.
+    void sectionTurned()
+    {
+        if (!pastFirstSection_)
+            firstLandscape_ = sectionLandscape_;
+        else if (sectionLandscape_ != firstLandscape_)
+            unkept(kUnkeptSections);
+    }
+
+    // A part of the text that the model does not hold, named as a save
+    // names what it loses.
+    void unkept(const char* what)
+    {
+        if (std::find(unkept_.begin(), unkept_.end(), what) == unkept_.end())
+            unkept_.push_back(what);
     }
 
     std::string_view in_;
     Document& doc_;
     RtfError& err_;
     RtfSectionParts* sectionParts_ = nullptr; // set: headers and footers go there, not into the text
+    std::vector<std::string> unkept_;
     std::size_t pos_ = 0;
     std::size_t unclosed_ = 0; // groups scanGroup found open at the end of the text
     bool cutOff_ = false;       // the text ended before the document's group closed
@@ -1446,10 +1580,13 @@ private:
     bool listTextPending_ = false;  // and whether it still waits for its paragraph
     std::u32string pending_;
     std::optional<CharFormat> pendingFormat_;
+    std::string openedField_; // the instruction of the field whose group opens next
     bool bodyStarted_ = false;
     bool paraStarted_ = false;       // the paragraph being read has text or ended
     bool sectionEnded_ = false;      // a \sect ended the last section
     bool pastFirstSection_ = false;  // some \sect was read
+    bool sectionLandscape_ = false;  // \lndscpsxn in the section being read
+    bool firstLandscape_ = false;    // the first section's
     bool sectionBreaksPage_ = true;  // and the next one begins a page
     // Tables: the open row's cell definitions (right edges and the lines
     // of the cells' sides), the cell side the \brdr words describe
@@ -1735,8 +1872,24 @@ private:
                 out_ += p.raw[rawIndex++].rtf;
         };
         writeRawUpTo(0);
+        // Text with a field's instruction is that field's shown result.
+        const std::string* openField = nullptr;
+        auto closeField = [&] {
+            if (openField)
+                out_ += "}}";
+            openField = nullptr;
+        };
         for (const Run& r : p.runs) {
             const CharFormat& cf = doc_->format(r.format);
+            if (!openField || *openField != cf.field) {
+                closeField();
+                if (!cf.field.empty()) {
+                    out_ += "{\\field{\\*\\fldinst ";
+                    writeText(base::toCodePoints(cf.field), 1252, false);
+                    out_ += "}{\\fldrslt ";
+                    openField = &cf.field;
+                }
+            }
             writeCharFormat(cf);
             const int cp = codePageOfCharset(cf.charset, 1252);
             std::size_t from = at;
@@ -1749,8 +1902,10 @@ private:
             }
             writeSpan(std::u32string_view(p.text).substr(from, at + r.length - from), cp, false, from);
             at += r.length;
-            writeRawUpTo(at);
+            if (at < p.text.size())
+                writeRawUpTo(at);
         }
+        closeField();
         writeRawUpTo(p.text.size());
         if (pageFields_ && emptyPageFieldAt(paraStart_ + p.text.size()))
             out_ += kEmptyPageField;

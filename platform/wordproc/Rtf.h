@@ -70,6 +70,10 @@ struct RtfSectionParts {
     // their section forms \pgwsxn, \marglsxn ...); the page is then the
     // document's page().
     bool pageGiven = false;
+    // The parts of the text that the model does not hold and a save loses,
+    // named for the user ("verbundene Zellen", "Listenebenen" ...), in the
+    // order first met.
+    std::vector<std::string> unkept;
 };
 // Reads a whole document as the editor opens it: as readRtf, with the
 // section's header and footer in parts instead of the text.
@@ -102,6 +106,9 @@ std::string writeRtfForExchange(const Document& doc, const RtfParts& parts);
 // The first word of a {\field ...} group's instruction in capitals ("PAGE",
 // "HYPERLINK"); empty for another group or a field without one.
 std::string fieldInstruction(std::string_view group);
+// The whole instruction of a {\field ...} group as text (HYPERLINK
+// "https://..."), its escapes read; empty for another group.
+std::string fieldInstructionText(std::string_view group);
 
 // The value of a hex digit; -1 for any other character.
 int hexDigitValue(char c);

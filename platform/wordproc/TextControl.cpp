@@ -445,8 +445,18 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
         parts.firstHeader = first.firstHeader ? std::move(first.firstHeader) : parts.header;
         parts.firstFooter = first.firstFooter ? std::move(first.firstFooter) : parts.footer;
     }
+    std::vector<std::string> unkept = std::move(parts.unkept);
     replaceHeaderFooterParts(std::move(parts));
     documentReplaced();
+    unkept_ = std::move(unkept);
+}
+
+std::string TextControl::saveLossWarning(std::int16_t format) const
+{
+    const char* kind = format == fmtRtf ? "RTF" : format == fmtMsWord ? "Word-Dokument" : nullptr;
+    if (!kind || unkept_.empty())
+        return {};
+    return std::string("Beim Speichern als ") + kind + " gehen verloren: " + base::Join(unkept_, ", ") + ".";
 }
 
 void TextControl::replaceHeaderFooterParts(RtfSectionParts parts)
@@ -462,6 +472,26 @@ void TextControl::replaceHeaderFooterParts(RtfSectionParts parts)
             parts.firstHeader.emplace();
         if (!parts.firstFooter)
             parts.firstFooter.emplace();
+        // A first-page part the same as the usual one is that one: the file
+        // carries it twice (\footerf beside \footer) only because the other
+        // part of the first page is its own, and an edit goes to every page.
+        // By text and fields: a Word file's first-page parts are read apart
+        // from the others, in fonts and with marks of their own.
+        auto fieldsOf = [](const Document& d) {
+            std::vector<std::string> out;
+            for (const Paragraph& p : d.paragraphs())
+                for (const RawPart& r : p.raw)
+                    if (!fieldInstruction(r.rtf).empty())
+                        out.push_back(fieldInstruction(r.rtf));
+            return out;
+        };
+        auto same = [&](const Document& first, const Document& usual) {
+            return first.plainText() == usual.plainText() && fieldsOf(first) == fieldsOf(usual);
+        };
+        if (parts.header && same(*parts.firstHeader, *parts.header))
+            parts.firstHeader.reset();
+        if (parts.footer && same(*parts.firstFooter, *parts.footer))
+            parts.firstFooter.reset();
     }
     std::optional<Document>* bySlot[] = {nullptr, &parts.header, &parts.firstHeader, &parts.footer,
                                          &parts.firstFooter};
@@ -506,6 +536,7 @@ void TextControl::tableChanged(std::size_t caret)
 void TextControl::documentReplaced()
 {
     currentField_ = 0;
+    unkept_.clear();
     pending_.reset();
     undo_.clear();
     redo_.clear();
@@ -1621,6 +1652,31 @@ void TextControl::setPrinter(const std::string& deviceName)
     relayout();
 }
 
+namespace {
+// Puts into shown the numbers of the page-number and page-count fields of
+// other writers, kept as their RTF groups: pageOf gives a position's page
+// (from 1), pages the count. False when shown has none.
+bool showPageFieldGroups(Document& shown, const std::function<int(std::size_t)>& pageOf, int pages)
+{
+    bool any = false;
+    // From the end, so that places stay valid.
+    for (std::size_t i = shown.paragraphCount(); i-- > 0;) {
+        const std::size_t start = shown.paragraphStart(i);
+        for (std::size_t k = shown.paragraph(i).raw.size(); k-- > 0;) {
+            const RawPart& r = shown.paragraph(i).raw[k];
+            const std::string name = fieldInstruction(r.rtf);
+            if (name != "PAGE" && name != "NUMPAGES" && name != "SECTIONPAGES")
+                continue;
+            const std::size_t at = start + r.offset;
+            const std::string number = std::to_string(name == "PAGE" ? pageOf(at) : pages);
+            shown.insertText(at, std::string_view(number), shown.charFormatAt(at));
+            any = true;
+        }
+    }
+    return any;
+}
+} // namespace
+
 void TextControl::paintPage(gfx::Canvas& c, std::int32_t page, int offsetX, int offsetY)
 {
     const bool mainActive = activePart_ == 0;
@@ -1637,7 +1693,26 @@ void TextControl::paintPage(gfx::Canvas& c, std::int32_t page, int offsetX, int 
     }
     const PageSetup& pg = main.page();
     const int ox = pg.marginLeft - offsetX;
-    body->paintPage(c, page - 1, ox, pg.marginTop - offsetY, PaintOptions{});
+    // The text's own page fields show their numbers on the page drawn; the
+    // text with them is laid out apart (its pages stay the text's).
+    bool hasPageFields = false;
+    for (const Paragraph& p : main.paragraphs())
+        for (const RawPart& r : p.raw)
+            hasPageFields = hasPageFields || !fieldInstruction(r.rtf).empty();
+    Document withNumbers;
+    if (hasPageFields) {
+        withNumbers = main;
+        hasPageFields = showPageFieldGroups(
+            withNumbers, [&](std::size_t pos) { return body->caret(pos).page + 1; }, body->pageCount());
+    }
+    if (hasPageFields) {
+        Layout l(withNumbers);
+        l.setMetricsCanvas(metrics_ ? metrics_->canvas.get() : nullptr);
+        l.update();
+        l.paintPage(c, page - 1, ox, pg.marginTop - offsetY, PaintOptions{});
+    } else {
+        body->paintPage(c, page - 1, ox, pg.marginTop - offsetY, PaintOptions{});
+    }
     // The page's header and footer: the first page's own when the document
     // has them.
     auto paintPart = [&](std::int32_t part, bool top) {
@@ -1650,20 +1725,8 @@ void TextControl::paintPage(gfx::Canvas& c, std::int32_t page, int offsetX, int 
         for (auto it = fs.rbegin(); it != fs.rend(); ++it)
             if (it->pageMode == 3)
                 shown.insertText(it->end, std::string_view(std::to_string(page)), shown.charFormatAt(it->end));
-        // So do the page-number and page-count fields of other writers,
-        // kept as their RTF groups (from the end, so places stay valid).
-        for (std::size_t i = shown.paragraphCount(); i-- > 0;) {
-            const std::size_t start = shown.paragraphStart(i);
-            for (std::size_t k = shown.paragraph(i).raw.size(); k-- > 0;) {
-                const RawPart& r = shown.paragraph(i).raw[k];
-                const std::string name = fieldInstruction(r.rtf);
-                if (name != "PAGE" && name != "NUMPAGES" && name != "SECTIONPAGES")
-                    continue;
-                const std::string number = std::to_string(name == "PAGE" ? page : body->pageCount());
-                const std::size_t at = start + r.offset;
-                shown.insertText(at, std::string_view(number), shown.charFormatAt(at));
-            }
-        }
+        // So do the page-number and page-count fields of other writers.
+        showPageFieldGroups(shown, [&](std::size_t) { return page; }, body->pageCount());
         Layout l(shown);
         l.setMetricsCanvas(metrics_ ? metrics_->canvas.get() : nullptr);
         l.update();

@@ -116,6 +116,14 @@ public:
     // ended before its groups closed (a cut-off file), with the file's name
     // for a load from a file; empty after a whole text. Callers show it.
     std::string loadWarning() const override { return loadWarning_; }
+    // The parts of the file last opened that the document does not hold
+    // (merged cells, nested tables, list levels ...), which a save in a
+    // format with formats loses; empty for a document made here.
+    const std::vector<std::string>& unkeptParts() const { return unkept_; }
+    // What a save as format would lose, said before it: "Beim Speichern als
+    // RTF gehen verloren: verbundene Zellen, Listenebenen."; empty when
+    // nothing is lost or the format keeps no formats anyway.
+    std::string saveLossWarning(std::int16_t format) const;
 
     // ------------------------------------------------------ character format
     bool formatSelection() const { return formatSelection_; }
@@ -568,6 +576,7 @@ private:
     std::int32_t partsPresent_ = 0;
     std::int32_t activePart_ = 0;
     std::string loadWarning_;
+    std::vector<std::string> unkept_;
     bool takeFilePage_ = false; // while a file loads: the page it gives replaces the control's
     // While a Word file loads: its first page's own header and footer.
     std::unique_ptr<RtfSectionParts> firstPageOfFile_;

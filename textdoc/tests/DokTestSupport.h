@@ -52,6 +52,10 @@ public:
     void setAdrMatchCaption(const std::string& c) override { adrMatchCaption = c; }
     void documentSaved(const std::string& path) override { saved.push_back(path); }
     void documentLoaded(const std::string& path) override { loaded.push_back(path); }
+    bool confirmSaveLoss(const std::string& message) override {
+        lossWarnings.push_back(message);
+        return saveDespiteLoss;
+    }
 
     wordproc::TextControl& control;
     std::vector<std::pair<std::int32_t, std::string>> errors;
@@ -63,6 +67,8 @@ public:
     std::vector<std::int16_t> modeHistory;
     std::string adrMatchCaption;
     std::vector<std::string> saved, loaded;
+    std::vector<std::string> lossWarnings;
+    bool saveDespiteLoss = true;
 };
 
 inline void put32(Bytes& b, std::size_t at, std::int32_t v) {

@@ -308,6 +308,33 @@ TEST_F(TextoraDokFilesTest, ForeignFormatsGoThroughTheControlWithFieldContents) 
     EXPECT_EQ(host.mode, 2);
 }
 
+// A received file with parts the document cannot hold: the save names them
+// first, and a cancelled save leaves the file as it was.
+TEST_F(TextoraDokFilesTest, ASaveThatLosesPartsSaysSoBefore) {
+    const std::string received = file("erhalten.rtf");
+    base::test::writeFile(received,
+                          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\trowd\\clvmgf\\cellx2000\\cellx4000\\pard\\intbl Oben"
+                          "\\cell Rechts\\cell\\row\\trowd\\clvmrg\\cellx2000\\cellx4000\\pard\\intbl\\cell Unten\\cell"
+                          "\\row\\pard\\ilvl1 Punkt\\par}");
+    ASSERT_EQ(dok.LoadDocFromFile(received, documents::fmtRtf, true), 1);
+    const std::string target = file("ausgang.rtf");
+    base::test::writeFile(target, "alt");
+    host.saveDespiteLoss = false;
+    EXPECT_EQ(dok.SaveDocAsFile(target, documents::fmtRtf), 0);
+    EXPECT_EQ(host.lossWarnings,
+              std::vector<std::string>{"Beim Speichern als RTF gehen verloren: verbundene Zellen, Listenebenen."});
+    EXPECT_EQ(base::test::readFile(target), "alt");
+    EXPECT_TRUE(host.saved.empty());
+    host.saveDespiteLoss = true;
+    EXPECT_EQ(dok.SaveDocAsFile(target, documents::fmtRtf), 1);
+    EXPECT_EQ(host.lossWarnings.size(), 2u);
+    EXPECT_NE(base::test::readFile(target).find("Unten"), std::string::npos);
+    // A plain text opened after it loses nothing and is saved without a word.
+    form.Txt.Load(file("ausgang.rtf"), wordproc::fmtAnsiText);
+    EXPECT_EQ(dok.SaveDocAsFile(file("neu.rtf"), documents::fmtRtf), 1);
+    EXPECT_EQ(host.lossWarnings.size(), 2u);
+}
+
 TEST_F(TextoraDokFilesTest, AWordFileCarriesTheSummaryAndLoadsBack) {
     if (files::officeProgram().empty()) GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed";
     fillDocument();

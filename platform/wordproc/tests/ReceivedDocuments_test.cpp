@@ -6,6 +6,7 @@
 // the pages, header, footer, margins, notes, pictures and text. Skipped
 // where LibreOffice is not installed.
 #include "OfficeFixture.h"
+#include "PaintedText.h"
 #include "PictureFixture.h"
 
 #include "platform/wordproc/Note.h"
@@ -112,6 +113,10 @@ struct Facts {
     // The body's raised, lowered and hidden stretches, "^", "_" or "~"
     // before their text.
     std::vector<std::string> scripts;
+    // The body's link targets and its fields, by their ODF element
+    // ("text:date", "text:title" ...), in the order they stand.
+    std::vector<std::string> links;
+    std::vector<std::string> fields;
 };
 
 std::string between(const std::string& s, const std::string& from, const std::string& to, std::size_t at = 0)
@@ -243,8 +248,27 @@ Facts factsOf(const std::string& fodt)
         f.notes.push_back(words(between(body.substr(n, e - n), "<text:note-body>", "</text:note-body>")));
         body.erase(n, e + 12 - n);
     }
-    f.text = words(body.substr(body.find('>') + 1));
+    // A page number's shown value is whatever LibreOffice laid out last.
+    std::string counted = body;
+    for (const char* tag : {"text:page-number", "text:page-count"})
+        for (std::size_t at = 0; (at = counted.find("<" + std::string(tag), at)) != std::string::npos; ++at) {
+            const std::size_t open = counted.find('>', at), close = counted.find("</" + std::string(tag), at);
+            if (open != std::string::npos && close != std::string::npos && open < close)
+                counted.replace(open + 1, close - open - 1, "#");
+        }
+    f.text = words(counted.substr(counted.find('>') + 1));
     f.scripts = scriptsOf(fodt, body);
+    for (std::size_t at = 0; (at = body.find("<text:a ", at)) != std::string::npos; ++at)
+        f.links.push_back(between(body.substr(at, body.find('>', at) - at), "xlink:href=\"", "\""));
+    for (std::size_t at = 0; (at = body.find("<text:", at)) != std::string::npos; ++at) {
+        const std::string name = body.substr(at + 1, body.find_first_of(" />", at) - at - 1);
+        static const char* const kinds[] = {"text:date", "text:time", "text:title", "text:subject",
+                                            "text:initial-creator", "text:author-name", "text:page-number",
+                                            "text:page-count", "text:file-name"};
+        for (const char* k : kinds)
+            if (name == k)
+                f.fields.push_back(name);
+    }
     return f;
 }
 
@@ -262,6 +286,8 @@ void expectSameFacts(const Facts& got, const Facts& want)
     EXPECT_EQ(got.pictures, want.pictures);
     EXPECT_EQ(got.text, want.text);
     EXPECT_EQ(got.scripts, want.scripts);
+    EXPECT_EQ(got.links, want.links);
+    EXPECT_EQ(got.fields, want.fields);
 }
 
 // One received document: its source, what the control must show of it.
@@ -491,4 +517,117 @@ TEST_F(ReceivedDocuments, SuperscriptSubscriptAndHiddenText)
                }
            },
            true});
+}
+
+
+// A link to a web page and the letter's date, title and author, as fields
+// that stay fields.
+TEST_F(ReceivedDocuments, LinkAndDocumentFields)
+{
+    std::string source =
+        flatText(kA4, "", "",
+                 "<text:p>Siehe <text:a xlink:type=\"simple\" xlink:href=\"https://bau.example.at/plan?id=7\">"
+                 "Bauzeitplan</text:a> vom <text:date text:date-value=\"2024-03-01\">01.03.2024</text:date>, "
+                 "<text:title>Baustellenordnung Süd</text:title> von <text:initial-creator>Maria Berger"
+                 "</text:initial-creator>.</text:p>");
+    source.replace(source.find("office:version="), 0,
+                   "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" "
+                   "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" ");
+    source.replace(source.find("<office:automatic-styles>"), 0,
+                   "<office:meta><dc:title>Baustellenordnung Süd</dc:title><meta:initial-creator>Maria Berger"
+                   "</meta:initial-creator></office:meta>");
+    check({"a link and the date, title and author", "Felder.fodt", source,
+           [](TextControl& c, const Facts& want) {
+               EXPECT_EQ(want.links, std::vector<std::string>{"https://bau.example.at/plan?id=7"});
+               EXPECT_EQ(want.fields.size(), 3u);
+               EXPECT_NE(c.text().find("Bauzeitplan"), std::string::npos) << c.text();
+           },
+           true});
+}
+
+// A letterhead on the first page over the footer of every page (a Word
+// file carries it as the first page's own footer beside the usual one):
+// read back from what the control saved, the footer is one part again, so
+// that an edit of it goes to every page, the first one too.
+TEST_F(ReceivedDocuments, FooterOfEveryPageStaysOnePart)
+{
+    const std::string source =
+        write("Kopfbogen.fodt", flatText(kA4, "Kopf Folgeseite", "Fuß jeder Seite",
+                                         "<text:p>Erste Seite</text:p><text:p text:style-name=\"P1\">Zweite Seite"
+                                         "</text:p>",
+                                         "Briefkopf Planungsbüro", "Fuß jeder Seite"));
+    // (LibreOffice's own RTF gives no first page of its own.)
+    const std::string received[] = {convert(source, "doc:MS Word 97", "doc"),
+                                    convert(source, "docx:MS Word 2007 XML", "docx")};
+    int n = 0;
+    for (const std::string& file : received) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(read(file, "ref" + std::to_string(n)).firstFooter, "Fuß jeder Seite");
+        t.Load(file, fmtMsWord);
+        const std::string saved = temp / ("wieder" + std::to_string(++n) + ".rtf");
+        t.Save(saved, fmtRtf);
+        t.Load(saved, fmtRtf);
+        EXPECT_EQ(t.headerFooterParts() & (2 | 8), 2) << "the first page has its own header only";
+        EXPECT_EQ(part(t, 2), "Briefkopf Planungsbüro");
+        EXPECT_EQ(part(t, 4), "Fuß jeder Seite");
+    }
+}
+
+// Parts the document does not hold yet, named before a save loses them: a
+// vertically merged cell, a table in a table and a list of two levels.
+TEST_F(ReceivedDocuments, UnkeptPartsNamedBeforeTheSave)
+{
+    std::string source = flatText(
+        kA4, "", "",
+        "<table:table table:name=\"T1\"><table:table-column table:number-columns-repeated=\"2\"/>"
+        "<table:table-row><table:table-cell table:number-rows-spanned=\"2\"><text:p>Gewerk</text:p></table:table-cell>"
+        "<table:table-cell><table:table><table:table-column/><table:table-row><table:table-cell><text:p>Innen</text:p>"
+        "</table:table-cell></table:table-row></table:table></table:table-cell></table:table-row>"
+        "<table:table-row><table:covered-table-cell/><table:table-cell><text:p/></table:table-cell>"
+        "</table:table-row></table:table>"
+        "<text:list text:style-name=\"L1\"><text:list-item><text:p>Erste Ebene</text:p><text:list><text:list-item>"
+        "<text:p>Zweite Ebene</text:p></text:list-item></text:list></text:list-item></text:list>");
+    source.replace(source.find("office:version="), 0,
+                   "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" ");
+    source.replace(source.find("</office:automatic-styles>"), 0,
+                   "<text:list-style style:name=\"L1\"><text:list-level-style-bullet text:level=\"1\" "
+                   "text:bullet-char=\"•\"/><text:list-level-style-bullet text:level=\"2\" text:bullet-char=\"–\"/>"
+                   "</text:list-style>");
+    check({"a merged cell, a nested table and two list levels", "Zellen.fodt", source,
+           [](TextControl& c, const Facts&) {
+               for (const std::int16_t format : {fmtRtf, fmtMsWord}) {
+                   const std::string warning = c.saveLossWarning(format);
+                   EXPECT_EQ(warning.rfind(format == fmtRtf ? "Beim Speichern als RTF gehen verloren: "
+                                                            : "Beim Speichern als Word-Dokument gehen verloren: ",
+                                           0),
+                             0u)
+                       << warning;
+                   for (const char* part : {"verbundene Zellen", "verschachtelte Tabellen", "Listenebenen"})
+                       EXPECT_NE(warning.find(part), std::string::npos) << warning;
+               }
+           },
+           true});
+}
+
+// The text's own "Seite n von m", drawn with the numbers of the page.
+TEST_F(ReceivedDocuments, PageFieldsOfTheText)
+{
+    check({"page fields in the text", "Seiten.fodt",
+           flatText(kA4, "", "",
+                    "<text:p>Seite <text:page-number text:select-page=\"current\">1</text:page-number> von "
+                    "<text:page-count>2</text:page-count>.</text:p><text:p text:style-name=\"P1\">Zweite "
+                    "Seite <text:page-number text:select-page=\"current\">2</text:page-number></text:p>"),
+           [](TextControl& c, const Facts& want) {
+               EXPECT_EQ(want.fields, (std::vector<std::string>{"text:page-number", "text:page-count",
+                                                                "text:page-number"}));
+               ASSERT_EQ(c.pageCount(), 2);
+               for (const auto& [page, shown] : {std::pair{1, "Seite 1 von 2."}, std::pair{2, "Zweite Seite 2"}}) {
+                   const auto texts =
+                       wordproc::testing::paintedTexts([&, p = page](gfx::Canvas& g) { c.paintPage(g, p); });
+                   std::string all;
+                   for (const auto& t : texts)
+                       all += t.text;
+                   EXPECT_NE(all.find(shown), std::string::npos) << all;
+               }
+           }});
 }
