@@ -366,6 +366,17 @@ TEST_F(Window, AnUpdateRunningOnAnotherRoadEndsTheStartNamingWhoRunsIt)
                                ", Prozess " + std::to_string(running) + ")");
         ::kill(-running, SIGKILL);
         ::waitpid(running, nullptr, 0);
+        // The killed group's last member may hold the lock a moment longer
+        // (a loaded machine): the next road starts once it is free.
+        for (int i = 0; i < 500; ++i) {
+            const int fd = ::open(mine.c_str(), O_RDONLY | O_DIRECTORY);
+            const bool frei = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            if (fd >= 0)
+                ::close(fd);
+            if (frei)
+                break;
+            ::usleep(10000);
+        }
     }
     // The window holds the lock while it is open: a second client of
     // another road is refused meanwhile, and the lock goes with the window.
