@@ -398,10 +398,15 @@ bool ADRListenDruck::DruckeEtiketten()
     PREVORA_PREVIEWMODE m = modus;
     if (!pp.StartDoc(m, 1, s.ResP(6470), "H", TYPE_NORMAL)) return false;
     pp.Font(core::glPPFont, 10.0, false, false, false);
+    // One label a page: the break goes before every label but the first, so
+    // the last label's page ends the document without an empty one after it.
+    bool erstes = true;
     for (std::int32_t row = 1; row <= ss_.MaxRows(); ++row) {
         if (pp.Abgebrochen()) break;
         std::string keine;
         if (!zeileLesen(row, false, keine)) continue;
+        if (!erstes) pp.NewPage(TYPE_NORMAL, false);
+        erstes = false;
         text(0, adr_.Anr(), true);
         text(0, adr_.Nam1(), true);
         text(0, adr_.Nam2(), true);
@@ -416,7 +421,6 @@ bool ADRListenDruck::DruckeEtiketten()
         text(0, adr_.pf(), true);
         text(0, adr_.Str(), true);
         text(0, adr_.PLZ() + " " + adr_.Ort());
-        pp.NewPage(TYPE_NORMAL, false);
     }
     pp.EndDoc();
     return true;

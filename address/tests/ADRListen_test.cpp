@@ -472,6 +472,42 @@ TEST_F(ListenTest, LabelsPrintOnTheLabelPrintersPaperWithEveryLineInsideTheLabel
     }
 }
 
+// Labels print one a page, so every page of a label run is full: the run
+// writes exactly as many pages as labels, each carrying its label, with no
+// empty page after the last one (nor for rows at the end that print nothing).
+TEST_F(ListenTest, ALabelRunWritesOnePagePerLabelAndNoEmptyPage)
+{
+    struct Fall {
+        const char* name;
+        std::vector<std::int32_t> unmarkiert;  // rows toggled off
+        std::vector<std::string> orte;         // the pages' place lines, in order
+    } const faelle[] = {
+        {"one label", {2, 3}, {"1010 Wien"}},
+        {"three labels", {}, {"1010 Wien", "4020 Linz", "80331 München"}},
+        {"last row unmarked", {3}, {"1010 Wien", "4020 Linz"}},
+        {"first row unmarked", {1}, {"4020 Linz", "80331 München"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (std::int32_t r : f.unmarkiert)
+            address::MarkeUmschalten(SS, r);
+        address::ADRListenDruck d(*adr, SS);
+        d.modus = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
+        ASSERT_TRUE(d.DruckeEtiketten());
+        const std::string p = pdf(d, std::string("etiketten ") + f.name);
+        d.pp()->Quit();
+        for (std::int32_t r : f.unmarkiert)
+            address::MarkeUmschalten(SS, r);
+        base::test::PdfPruefer pr(p);
+        ASSERT_EQ(pr.seitenzahl(), static_cast<int>(f.orte.size()));
+        for (std::size_t i = 0; i < f.orte.size(); ++i) {
+            const std::string t = pr.text(static_cast<int>(i) + 1);
+            EXPECT_NE(t.find("Firma"), std::string::npos) << "page " << i + 1 << ": " << t;
+            EXPECT_NE(t.find(f.orte[i]), std::string::npos) << "page " << i + 1 << ": " << t;
+        }
+    }
+}
+
 TEST_F(ListenTest, ACancelledPrintDialogEndsListAndLabelRunsWithoutPrinting)
 {
     int gezeigt = 0;
