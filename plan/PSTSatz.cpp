@@ -1,6 +1,8 @@
 // The search-table entry and the table of the 26 kinds.
 #include "plan/PSTSatz.h"
 
+#include "core/DB_Datei.h"
+#include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
 #include "core/SatzFeld.h"
 #include "platform/base/CodePage.h"
@@ -110,6 +112,16 @@ void PSTBezeichnungSchreiben(int16_t kanal, int32_t n, const std::string& text)
     PSTSatz s = PSTSatzLesen(kanal, n);
     s.Bezeichnung = text;
     PSTSatzSchreiben(kanal, n, s);
+}
+
+int32_t eintragFinden(int16_t kanal, int32_t& letzter, const std::string& art, const std::string& code)
+{
+    core::DB_GetLastSatzNr(letzter, kanal);
+    std::string key = art + code;
+    int32_t satz = 0;
+    bool gefunden = false;
+    core::DB_Seek(key, letzter, core::SatzartPST, kanal, satz, gefunden, false);
+    return gefunden ? satz : 0;
 }
 
 } // namespace plan

@@ -66,4 +66,10 @@ void PSTSatzSchreiben(int16_t kanal, int32_t n, const PSTSatz& satz);
 // or padded to 40) and writes the record back.
 void PSTBezeichnungSchreiben(int16_t kanal, int32_t n, const std::string& text);
 
+// The record number of the entry of kind art and code in the table open on
+// kanal, at the count the file holds now (letzter is brought up to it), or 0
+// when there is none. Called under the store lock, so that the number is
+// still the entry's when it is written.
+int32_t eintragFinden(int16_t kanal, int32_t& letzter, const std::string& art, const std::string& code);
+
 } // namespace plan

@@ -337,7 +337,7 @@ void SuchTab3Frm::SaveRowText(int16_t mode)
                 // the record number the row was shown with names another
                 // entry once another workstation added or removed one.
                 core::DB_Speichersperre sperre(PSTKan);
-                const int32_t satz = eintragFinden(code);
+                const int32_t satz = eintragFinden(PSTKan, PSTInd, AktArt, code);
                 if (satz >= 2) {
                     PSTBezeichnungSchreiben(PSTKan, satz, text);
                     geschrieben = true;
@@ -350,16 +350,6 @@ void SuchTab3Frm::SaveRowText(int16_t mode)
             TextChanged = false;
         }
     }
-}
-
-int32_t SuchTab3Frm::eintragFinden(const std::string& code)
-{
-    core::DB_GetLastSatzNr(PSTInd, PSTKan);
-    std::string key = AktArt + code;
-    int32_t satz = 0;
-    bool gefunden = false;
-    core::DB_Seek(key, PSTInd, core::SatzartPST, PSTKan, satz, gefunden, false);
-    return gefunden ? satz : 0;
 }
 
 void SuchTab3Frm::bewegen(std::int32_t col, std::int32_t row)
@@ -502,7 +492,7 @@ void SuchTab3Frm::EintragLoeschen()
         // holds now: another workstation's insert between would make the
         // number name another entry.
         core::DB_Speichersperre sperre(PSTKan);
-        int32_t satz = eintragFinden(code);
+        int32_t satz = eintragFinden(PSTKan, PSTInd, AktArt, code);
         if (satz <= 0)
             return;
         SetEditMode(2);

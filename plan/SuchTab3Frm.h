@@ -82,10 +82,6 @@ private:
     // A move of the editor from the current cell to (col, row) that stores
     // a changed text when it leaves the row.
     void bewegen(std::int32_t col, std::int32_t row);
-    // For a caller that holds the store lock: the record of the current
-    // kind's entry code as the file holds it now (count read afresh); 0
-    // when it is not there.
-    std::int32_t eintragFinden(const std::string& code);
     void editorTaste(std::int16_t& keyCode, std::int16_t shift);
     void zellKlick(std::int32_t col, std::int32_t row);
     void werkzeug(const std::string& key);

@@ -3,6 +3,7 @@
 
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
+#include "core/DB_Speichersperre.h"
 #include "core/SuchTab.h"
 #include "plan/PSTSatz.h"
 #include "platform/forms/Runtime.h"
@@ -58,6 +59,12 @@ bool GleicheDatei(const std::string& a, const std::string& b)
     return std::filesystem::equivalent(a, b, ec);  // false when either is missing
 }
 
+std::function<void()>& SuchTabImportZeilenhaken()
+{
+    static std::function<void()> haken;
+    return haken;
+}
+
 namespace {
 
 struct Kanal {
@@ -83,14 +90,16 @@ void importiereArt(const std::string& gruppe, const std::string& name, char art,
         PSTSatz q = PSTSatzLesen(quelle.nr, i);
         if (q.Art != std::string(1, art))
             continue;
-        std::string key = q.Art + q.Nr;
         int32_t position = 0;
-        bool gefunden = false;
-        core::DB_Seek(key, ziel.letzter, core::SatzartPST, ziel.nr, position, gefunden, true);
+        {
+            core::DB_Speichersperre sperre(ziel.nr);
+            position = eintragFinden(ziel.nr, ziel.letzter, q.Art, q.Nr);
+        }
+        const bool gefunden = position >= 2;
         bool eingefuegt = false;
         if (a.Einfuegen && !gefunden) {
             bool ok = false;
-            key = q.Art + q.Nr;
+            std::string key = q.Art + q.Nr;
             core::DB_AddNew(a.Ziel, key, core::SatzartPST, ziel.nr, ziel.letzter, position, ok);
             if (!ok)
                 continue;  // refused by the engine (it said so); nothing to list
@@ -98,16 +107,27 @@ void importiereArt(const std::string& gruppe, const std::string& name, char art,
         } else if (!(a.Aktualisieren && gefunden)) {
             continue;
         }
-        PSTSatz z = PSTSatzLesen(ziel.nr, position);
-        z.Bezeichnung = q.Bezeichnung;
-        z.Reserve = q.Reserve;
-        z.Art = q.Art;
-        PSTSatzSchreiben(ziel.nr, position, z);
+        if (SuchTabImportZeilenhaken())
+            SuchTabImportZeilenhaken()();
+        PSTSatz gespeichert;
+        {
+            // Found again and written under the store lock: another
+            // workstation's insert since moves the entry off the number.
+            core::DB_Speichersperre sperre(ziel.nr);
+            position = eintragFinden(ziel.nr, ziel.letzter, q.Art, q.Nr);
+            if (position < 2)
+                continue;  // removed meanwhile
+            PSTSatz z = PSTSatzLesen(ziel.nr, position);
+            z.Bezeichnung = q.Bezeichnung;
+            z.Reserve = q.Reserve;
+            z.Art = q.Art;
+            PSTSatzSchreiben(ziel.nr, position, z);
+            gespeichert = PSTSatzLesen(ziel.nr, position);
+        }
         if (!kopfGeschrieben) {
             protokoll.push_back({" 1", gruppe + ": " + name});
             kopfGeschrieben = true;
         }
-        PSTSatz gespeichert = PSTSatzLesen(ziel.nr, position);
         protokoll.push_back({" 10000", gespeichert.Nr + " " + gespeichert.Bezeichnung + " wurde " +
                                            (eingefuegt ? "eingefügt" : "aktualisiert")});
     }

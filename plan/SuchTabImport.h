@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ enum class SuchTabImportErgebnis {
 // Runs the import. The source is opened read only and both files are
 // closed again (a file that was open already stays open). File errors in the
 // loop reach the caller after both files are closed.
+// A test's seam: run for each row between finding its entry and writing it
+// (where another workstation may change the table).
+std::function<void()>& SuchTabImportZeilenhaken();
+
 SuchTabImportErgebnis SuchTabImportieren(const SuchTabImportAuftrag& auftrag, std::vector<ProtokollZeile>& protokoll);
 
 // True when both paths name the same existing file (any name, any case of

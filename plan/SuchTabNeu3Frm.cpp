@@ -2,6 +2,7 @@
 #include "plan/SuchTabNeu3Frm.h"
 
 #include "core/DB_Satz.h"
+#include "core/DB_Speichersperre.h"
 #include "core/SuchTab.h"
 #include "lang/YQ4SpracheCls.h"
 #include "plan/PSTSatz.h"
@@ -152,7 +153,17 @@ void SuchTabNeu3Frm::EintragAnlegen()
     core::DB_AddNew(pSuchTabDatei, key, core::SatzartPST, pPSTKan, pPSTInd, satzNr, status);
     if (!status)
         return;  // refused; the engine has said why
-    PSTBezeichnungSchreiben(pPSTKan, satzNr, Im(1).Text());
+    if (NachDemAnlegen)
+        NachDemAnlegen();
+    {
+        // Written where the entry stands now, under the store lock: another
+        // workstation's insert since the add moves it off the number given.
+        core::DB_Speichersperre sperre(pPSTKan);
+        satzNr = eintragFinden(pPSTKan, pPSTInd, Art, key.substr(Art.size()));
+        if (satzNr < 2)
+            return;  // removed meanwhile; nothing to name
+        PSTBezeichnungSchreiben(pPSTKan, satzNr, Im(1).Text());
+    }
     ok_ = true;
     // The code as stored, so that the opener finds the entry's row.
     NewNr = addon::QPRTrim(key.substr(Art.size()));

@@ -11,6 +11,7 @@
 #include "platform/forms/Form.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace plan {
@@ -41,6 +42,9 @@ public:
 
     // Inserts the entry of the two fields (OK, Enter in the text field).
     void EintragAnlegen();
+    // A test's seam: run after the entry is added, before its text is
+    // written (where another workstation may change the table).
+    std::function<void()> NachDemAnlegen;
 
     forms::ControlArray<widgora::YQLabel> L{this, "L"};
     forms::ControlArray<entrel::Entrel> Im{this, "Im"};

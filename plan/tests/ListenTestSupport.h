@@ -3,6 +3,7 @@
 // documentations through the record engine.
 #pragma once
 
+#include "core/DBKanal.h"
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
 #include "core/EngineDialogs.h"
@@ -11,10 +12,13 @@
 #include "core/Settings.h"
 #include "core/tests/EngineTestSupport.h"
 #include "plan/PSASatz.h"
+#include "plan/PSTSatz.h"
 #include "platform/base/Clock.h"
 #include "platform/base/testing/Bytes.h"
+#include "platform/base/testing/Kindprozess.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/base/Locale.h"
+#include "platform/files/FileNumbers.h"
 #include "platform/forms/TestSupport.h"
 #include "ui/InputFields.h"
 #include "ui/UiDialogs.h"
@@ -23,6 +27,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,6 +97,35 @@ protected:
         if (warOffen)
             *warOffen = w;
         return ch;
+    }
+
+    // Another workstation: a second process adds the search-table entries
+    // keys to datei, each with the text "Fremd <key>", then runs danach on its
+    // channel (when given). 0 when all went in and danach gave 0.
+    int anderenArbeitsplatzEinfuegen(const std::string& datei, const std::vector<std::string>& keys,
+                                     std::function<int(int16_t, int32_t&)> danach = {})
+    {
+        return base::test::imKindprozess([&] {
+            // Handles and locks of its own, not the parent's.
+            files::Close();
+            for (auto& k : core::DBKanal)
+                k = core::DBKanalEintrag();
+            int32_t letzter = 0;
+            int16_t kanal = oeffnen(datei, core::DBZugriffRandom, letzter);
+            if (kanal <= 0)
+                return 2;
+            for (std::string k : keys) {
+                int32_t n = 0;
+                bool ok = false;
+                core::DB_AddNew(datei, k, core::SatzartPST, kanal, letzter, n, ok);
+                if (!ok)
+                    return 3;
+                plan::PSTBezeichnungSchreiben(kanal, n, "Fremd " + k);
+            }
+            const int rc = danach ? danach(kanal, letzter) : 0;
+            core::DB_Close(kanal, false);
+            return rc;
+        });
     }
 
     // A documentation at base with the numbers given; record k gets the

@@ -182,33 +182,16 @@ TEST_F(SuchTab3Test, TextsAndDeletesReachTheRowsEntryAfterAnotherWorkstationChan
         {"the next removed", {}, "O000002"},
     };
     const auto andererArbeitsplatz = [&](const Fall& fall) {
-        return base::test::imKindprozess([&] {
-            // Handles and locks of its own, not the parent's.
-            files::Close();
-            for (auto& k : core::DBKanal)
-                k = core::DBKanalEintrag();
-            int32_t letzter = 0;
-            int16_t kanal = oeffnen(datei, core::DBZugriffRandom, letzter);
-            if (kanal <= 0)
-                return 2;
-            for (std::string k : fall.neu) {
-                int32_t n = 0;
-                bool ok = false;
-                core::DB_AddNew(datei, k, core::SatzartPST, kanal, letzter, n, ok);
-                if (!ok)
-                    return 3;
-                plan::PSTBezeichnungSchreiben(kanal, n, "Fremd " + k);
-            }
-            if (!fall.weg.empty()) {
-                std::string k = fall.weg;
-                int32_t n = 0;
-                bool gefunden = false;
-                core::DB_Seek(k, letzter, core::SatzartPST, kanal, n, gefunden, false);
-                if (!gefunden)
-                    return 4;
-                core::DB_DeleteSatz(datei, n);
-            }
-            core::DB_Close(kanal, false);
+        return anderenArbeitsplatzEinfuegen(datei, fall.neu, [&](int16_t kanal, int32_t& letzter) {
+            if (fall.weg.empty())
+                return 0;
+            std::string k = fall.weg;
+            int32_t n = 0;
+            bool gefunden = false;
+            core::DB_Seek(k, letzter, core::SatzartPST, kanal, n, gefunden, false);
+            if (!gefunden)
+                return 4;
+            core::DB_DeleteSatz(datei, n);
             return 0;
         });
     };

@@ -4,8 +4,10 @@
 
 #include "plan/PSTSatz.h"
 #include "plan/tests/ListenTestSupport.h"
+#include "platform/base/Strings.h"
 
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -142,6 +144,44 @@ TEST_F(SuchTabImportTest, Refusals)
     EXPECT_EQ(plan::SuchTabImportieren(a, p), plan::SuchTabImportErgebnis::QuelleFehlt);
     EXPECT_FALSE(std::filesystem::exists(pfad("Fehlt.PST")));
     EXPECT_EQ(lesen(ziel), vorher);
+}
+
+// Another workstation adds entries in front of the chosen ones while the
+// import runs (between finding a row's entry and writing it): every source
+// text reaches the entry of its code, and the other entries keep theirs.
+TEST_F(SuchTabImportTest, RowsReachTheirEntriesAfterAnotherWorkstationAddedInFront)
+{
+    struct Fall {
+        const char* titel;
+        std::vector<std::string> neu;
+    };
+    const std::vector<Fall> fälle = {
+        {"one added in front", {"A002"}},
+        {"five added in front", {"A002", "A003", "A004", "A005", "A006"}},
+    };
+    const std::string vorher = pfad("vorher.PST");
+    std::filesystem::copy_file(ziel, vorher);
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.titel);
+        std::filesystem::copy_file(vorher, ziel, std::filesystem::copy_options::overwrite_existing);
+        int aufrufe = 0;
+        plan::SuchTabImportZeilenhaken() = [&] {
+            if (aufrufe++ == 0)
+                ASSERT_EQ(anderenArbeitsplatzEinfuegen(ziel, fall.neu), 0);
+        };
+        std::vector<plan::ProtokollZeile> p;
+        const auto ergebnis = plan::SuchTabImportieren(auftrag(true, true), p);
+        plan::SuchTabImportZeilenhaken() = nullptr;
+        ASSERT_EQ(ergebnis, plan::SuchTabImportErgebnis::Importiert);
+        std::map<std::string, std::string> erwartet = {
+            {"A001", "Monat"}, {"C0001", "Wand Quelle"}, {"C0002", "Decke Quelle"}, {"W01", "Maurer"}};
+        for (const std::string& k : fall.neu)
+            erwartet[k] = "Fremd " + k;
+        std::map<std::string, std::string> texte;
+        for (const plan::PSTSatz& s : eintraege(ziel))
+            texte[s.Art + base::RTrim(s.Nr)] = base::RTrim(s.Bezeichnung);
+        EXPECT_EQ(texte, erwartet);
+    }
 }
 
 TEST(SuchTabImportBaum, LettersFromGroupAndKind)

@@ -3,6 +3,9 @@
 
 #include "plan/PSTSatz.h"
 #include "plan/tests/ListenTestSupport.h"
+#include "platform/base/Strings.h"
+
+#include <map>
 
 namespace {
 
@@ -115,6 +118,51 @@ TEST_F(SuchTabNeuTest, CancelEscapeAndRefusedCodeLeaveFileUnchanged)
         });
     EXPECT_FALSE(c.ok);
     EXPECT_EQ(lesen(datei), vorher);
+}
+
+// Another workstation adds entries in front of the new one between its
+// insert and the writing of its text: the text reaches the new entry, and
+// the other entries keep theirs.
+TEST_F(SuchTabNeuTest, TextReachesTheNewEntryAfterAnotherWorkstationAddedInFront)
+{
+    struct Fall {
+        const char* titel;
+        std::vector<std::string> neu;
+    };
+    const std::vector<Fall> fälle = {
+        {"one added in front", {"C0001"}},
+        {"five added in front", {"C0002", "C0003", "C0004", "C0005", "C0006"}},
+    };
+    const auto texte = [&] {
+        core::DB_GetLastSatzNr(letzter, kanal);
+        std::map<std::string, std::string> out;
+        for (int32_t n = 2; n <= letzter; ++n) {
+            const plan::PSTSatz s = plan::PSTSatzLesen(kanal, n);
+            out[s.Art + base::RTrim(s.Nr)] = base::RTrim(s.Bezeichnung);
+        }
+        return out;
+    };
+    eintrag("O000001");
+    plan::PSTBezeichnungSchreiben(kanal, 2, "Erster");
+    int nr = 1;
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.titel);
+        const std::string code = "00000" + std::to_string(++nr);
+        std::map<std::string, std::string> erwartet;
+        Antwort a = zeigen("O", 6, [&](plan::SuchTabNeu3Frm& f) {
+            f.NachDemAnlegen = [&] {
+                ASSERT_EQ(anderenArbeitsplatzEinfuegen(datei, fall.neu), 0);
+                erwartet = texte();
+            };
+            f.Im(0).setText(code);
+            ui.type(f.Im(1), std::string("Neu ") + fall.titel);
+            ui.press(f.Im(1), forms::vbKeyReturn);
+        });
+        EXPECT_TRUE(a.ok);
+        EXPECT_EQ(a.newNr, code);
+        erwartet["O" + code] = std::string("Neu ") + fall.titel;
+        EXPECT_EQ(texte(), erwartet);
+    }
 }
 
 TEST(SuchTabNeuArtName, NamesOfTheDialog)
